@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "app/paths.h"
+#include "support/tk_fixture.h"
+
+using namespace korvelt;
+namespace fs = std::filesystem;
+
+TEST(ProgramDirectory, FollowsTheMountThenAppImageThenProgramFile) {
+    struct Case {
+        const char* invoked;
+        std::optional<std::string> appimage;
+        const char* cwd;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/tmp/.mount_Ab12Cd/usr/bin/app", "/home/u/Apps/studio.AppImage", "/", "/tmp/.mount_Ab12Cd/usr/bin"},
+        {"/opt/studio/app", "/home/u/Apps/studio.AppImage", "/", "/home/u/Apps"},
+        {"/opt/studio/app", "Apps/../Apps/studio.AppImage", "/home/u", "/home/u/Apps"},
+        {"/opt/studio/app", "", "/", "/prog/bin"},
+        {"/opt/studio/app", std::nullopt, "/", "/prog/bin"},
+        {"./usr/bin/app", std::nullopt, "/tmp/.mount_X", "/tmp/.mount_X/usr/bin"},
+        {"./app", std::nullopt, "/opt/studio", "/prog/bin"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(program_directory(c.invoked, c.appimage, "/prog/bin/korvelt", c.cwd), fs::path(c.expected))
+            << c.invoked << " in " << c.cwd;
+    }
+}
+
+TEST(DataFolders, LayoutFollowsXdgDataHome) {
+    EXPECT_EQ(data_base_folder(std::string("/data/xdg"), "/home/u"), fs::path("/data/xdg"));
+    EXPECT_EQ(data_base_folder(std::string("/data/xdg/"), "/home/u") / "Korvelt", fs::path("/data/xdg/Korvelt"));
+    EXPECT_EQ(data_base_folder(std::string(""), "/home/u"), fs::path("/home/u/.local/share"));
+    EXPECT_EQ(data_base_folder(std::nullopt, "/home/u"), fs::path("/home/u/.local/share"));
+
+    AppPaths p = make_app_paths("/prog", "/data/xdg/");
+    EXPECT_EQ(p.data_dir, fs::path("/data/xdg/Korvelt"));
+    EXPECT_EQ(p.presets_dir, fs::path("/data/xdg/Korvelt/json-presets"));
+    EXPECT_EQ(p.autoload_slots_path, fs::path("/data/xdg/Korvelt/autoload_slots.json"));
+    EXPECT_EQ(p.last_path_file, fs::path("/data/xdg/Korvelt/last_path.txt"));
+    EXPECT_EQ(p.translations_path, fs::path("/prog/translations.json"));
+}
+
+TEST(DataFolders, AreCreatedAndAFileInTheWayStopsStartUp) {
+    korvelt::testing::ScratchDir dir;
+    AppPaths p = make_app_paths("/prog", dir.path());
+    create_data_folders(p);
+    for (const char* sub : {"json-presets", "archive", "cache", "firmware_cache", "firmware_database"})
+        EXPECT_TRUE(fs::is_directory(p.data_dir / sub)) << sub;
+    create_data_folders(p);  // a second start changes nothing
+
+    korvelt::testing::ScratchDir other;
+    AppPaths q = make_app_paths("/prog", other.path());
+    fs::create_directories(q.data_dir);
+    korvelt::testing::write_file(q.cache_dir, "not a folder");
+    EXPECT_THROW(create_data_folders(q), fs::filesystem_error);
+    EXPECT_TRUE(fs::is_directory(q.presets_dir));
+    EXPECT_TRUE(fs::is_directory(q.archive_dir));
+}
