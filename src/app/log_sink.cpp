@@ -1,0 +1,50 @@
+#include "app/log_sink.h"
+
+#include <cstdio>
+
+#include "tk/events.h"
+#include "tk/interp.h"
+
+namespace korvelt {
+
+std::string format_log_line(const std::string& message, std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[16];
+    std::strftime(stamp, sizeof stamp, "[%H:%M:%S] ", &local);
+    return stamp + message + "\n";
+}
+
+std::string log_level_colour(const std::string& level) {
+    if (level == "ok") return "#00CC66";
+    if (level == "warn") return "#FFBB22";
+    if (level == "err") return "#FF4444";
+    return "";
+}
+
+void LogSink::log(const std::string& message, const std::string& level) {
+    if (!tk::on_gui_thread()) {
+        if (tk::initialized()) {
+            tk::post([this, message, level] { log(message, level); });
+            return;
+        }
+    }
+    std::string line = format_log_line(message, std::time(nullptr));
+    if (view_) {
+        view_(line, level);
+    } else {
+        std::fputs((line + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    }
+}
+
+void append_to_text_view(const std::string& text_path, const std::string& line, const std::string& level) {
+    tk::call({text_path, "configure", "-state", "normal"});
+    tk::call({text_path, "insert", "end", line, level});
+    if (std::string colour = log_level_colour(level); !colour.empty())
+        tk::call({text_path, "tag", "configure", level, "-foreground", colour});
+    tk::call({text_path, "see", "end"});
+    tk::call({text_path, "configure", "-state", "disabled"});
+}
+
+}  // namespace korvelt
