@@ -1,0 +1,110 @@
+#include "model/channel_color.h"
+
+#include "util/convert.h"
+
+namespace korvelt {
+
+const std::vector<NameColorRow> NAME_COLOR_MAP = {
+    {{"kaltweiß", "kaltweiss", "cold white", "kw"}, "#E8F4FF"},
+    {{"warmweiß", "warmweiss", "warm white", "ww"}, "#FFB347"},
+    {{"weiß", "weiss", "white"}, "#FFFFFF"},
+    {{"blau", "blue"}, "#3399FF"},
+    {{"rot", "red"}, "#FF4422"},
+    {{"grün", "gruen", "green"}, "#00CC44"},
+    {{"uv", "ultraviolett"}, "#9933FF"},
+    {{"cyan", "türkis", "tuerkis"}, "#00CCCC"},
+    {{"gelb", "yellow"}, "#FFEE00"},
+    {{"orange"}, "#FF8800"},
+    {{"pink", "rosa"}, "#FF66AA"},
+    {{"aqua"}, "#00FFCC"},
+    {{"magenta"}, "#FF00CC"},
+};
+
+namespace {
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The lower-case form of a code point; the code point itself when it has none here.
+char32_t lower_of(char32_t cp) {
+    if (cp >= 'A' && cp <= 'Z') return cp + 32;
+    if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) return cp + 32;
+    if (cp == 0x178) return 0xFF;  // Ÿ
+    if (cp >= 0x100 && cp <= 0x17F) {
+        // Latin Extended-A pairs capital and small letters; the pairing parity flips twice.
+        const bool odd_capitals = (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
+        const bool unpaired = cp == 0x130 || cp == 0x131 || cp == 0x138 || cp == 0x149 || cp == 0x17F;
+        if (unpaired) return cp;
+        if (odd_capitals) return (cp % 2 == 1) ? cp + 1 : cp;
+        return (cp % 2 == 0) ? cp + 1 : cp;
+    }
+    if (cp == 0x1E9E) return 0xDF;  // ẞ
+    if (cp == 0x212A) return 'k';   // Kelvin sign
+    if (cp == 0x2126) return 0x3C9; // Ohm sign
+    if (cp == 0x386) return 0x3AC;
+    if (cp >= 0x388 && cp <= 0x38A) return cp + 37;
+    if (cp == 0x38C) return 0x3CC;
+    if (cp == 0x38E || cp == 0x38F) return cp + 63;
+    if ((cp >= 0x391 && cp <= 0x3A1) || (cp >= 0x3A3 && cp <= 0x3AB)) return cp + 32;
+    if (cp >= 0x400 && cp <= 0x40F) return cp + 80;
+    if (cp >= 0x410 && cp <= 0x42F) return cp + 32;
+    return cp;
+}
+
+}  // namespace
+
+std::string lower_case(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+        const unsigned char c = byte(i);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool valid = len > 0 && i + len <= text.size();
+        for (std::size_t k = 1; valid && k < len; ++k) valid = (byte(i + k) & 0xC0) == 0x80;
+        if (!valid) {
+            out += text[i++];  // not UTF-8: kept as it is
+            continue;
+        }
+        char32_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
+        for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
+        const char32_t lower = lower_of(cp);
+        if (cp == 0x130) {
+            out += "i\xCC\x87";  // İ lowers to i with a combining dot above
+        } else if (lower != cp) {
+            append_utf8(out, lower);
+        } else {
+            out.append(text.substr(i, len));
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::optional<std::string> color_for_name(std::string_view name) {
+    const std::string normal = py_strip(lower_case(name));
+    for (const NameColorRow& row : NAME_COLOR_MAP) {
+        for (std::string_view keyword : row.keywords) {
+            if (normal.find(keyword) != std::string::npos) return std::string(row.color);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace korvelt

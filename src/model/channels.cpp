@@ -1,0 +1,25 @@
+#include "model/channels.h"
+
+#include <stdexcept>
+
+namespace korvelt {
+
+namespace {
+
+std::vector<std::string>& names_list() {
+    static std::vector<std::string> names = {"Canal 1 – Cool White", "Canal 2 – Warm White", "Canal 3 – Red",
+                                             "Canal 4 – Green", "Canal 5 – Blue"};
+    return names;
+}
+
+}  // namespace
+
+const std::vector<std::string>& default_ch_names() { return names_list(); }
+
+void set_default_ch_names(std::vector<std::string> names) {
+    if (names.size() != static_cast<std::size_t>(NUM_CH))
+        throw std::invalid_argument("default channel names need " + std::to_string(NUM_CH) + " entries");
+    names_list() = std::move(names);
+}
+
+}  // namespace korvelt

@@ -1,0 +1,25 @@
+#pragma once
+// The light channels: how many there are, how many steps a profile holds, and the
+// names and colours a new project starts with.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvelt {
+
+inline constexpr int NUM_CH = 5;      // K1 cold white, K2 warm white, K3 red, K4 green, K5 blue
+inline constexpr int MAX_STEPS = 48;  // the most steps a mode is meant to hold
+
+inline constexpr std::array<std::string_view, NUM_CH> DEFAULT_CH_COLORS = {"#E8F4FF", "#F4C17F", "#FF4422",
+                                                                           "#00CC44", "#3399FF"};
+
+// DEFAULT_CH_NAMES: the channel names new projects copy. Starts as "Canal 1 – Cool White" ...
+// "Canal 5 – Blue"; the language switch replaces it. GUI thread only.
+const std::vector<std::string>& default_ch_names();
+// Replaces DEFAULT_CH_NAMES; throws std::invalid_argument unless `names` holds NUM_CH texts.
+// Existing projects keep their own copies.
+void set_default_ch_names(std::vector<std::string> names);
+
+}  // namespace korvelt

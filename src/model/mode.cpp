@@ -1,0 +1,82 @@
+#include "model/mode.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include "model/channels.h"
+#include "util/convert.h"
+
+namespace korvelt {
+
+std::vector<StepPtr> Mode::sorted_steps() const {
+    std::vector<StepPtr> sorted = steps;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const StepPtr& a, const StepPtr& b) { return a->time_min < b->time_min; });
+    return sorted;
+}
+
+bool Mode::add_step(const StepPtr& step) {
+    if (!step) throw std::invalid_argument("add_step: no step");
+    if (steps.size() >= static_cast<std::size_t>(MAX_STEPS)) return false;
+    for (const StepPtr& existing : steps) {
+        if (existing->time_min == step->time_min) {
+            existing->brightness = step->brightness;
+            existing->fade = step->fade;
+            return true;
+        }
+    }
+    steps.push_back(step);
+    return true;
+}
+
+std::vector<std::pair<long long, std::vector<int>>> Mode::as_timeline() const {
+    std::map<long long, const std::vector<int>*> by_minute;
+    for (const StepPtr& s : steps) {
+        if (s->brightness.size() == static_cast<std::size_t>(NUM_CH)) by_minute[s->time_min] = &s->brightness;
+    }
+    std::vector<std::pair<long long, std::vector<int>>> timeline;
+    timeline.reserve(by_minute.size());
+    for (const auto& [minute, levels] : by_minute) timeline.emplace_back(minute, *levels);
+    return timeline;
+}
+
+// Called every few tens of milliseconds by the simulation and the preview, so the neighbours
+// of t are found in one pass instead of sorting: the result is the one the stably sorted list
+// gives. `first`/`last` are its ends (of equal minutes the first/last inserted), `a` the last
+// step before t and `b` the first step at or after t.
+std::vector<int> Mode::get_brightness_at(double t) const {
+    if (steps.empty()) return std::vector<int>(NUM_CH, 0);
+
+    const Step* first = nullptr;
+    const Step* last = nullptr;
+    const Step* a = nullptr;
+    const Step* b = nullptr;
+    for (const StepPtr& p : steps) {
+        const Step* s = p.get();
+        if (!first || s->time_min < first->time_min) first = s;
+        if (!last || s->time_min >= last->time_min) last = s;
+        const double minute = static_cast<double>(s->time_min);
+        if (minute < t) {
+            if (!a || s->time_min >= a->time_min) a = s;
+        } else if (minute >= t) {  // NaN takes neither branch
+            if (!b || s->time_min < b->time_min) b = s;
+        }
+    }
+
+    if (t <= static_cast<double>(first->time_min)) return first->brightness;
+    if (t >= static_cast<double>(last->time_min)) return last->brightness;
+    if (!a || !b) return last->brightness;  // only for NaN
+    if (!b->fade) return a->brightness;
+
+    const double f = (t - static_cast<double>(a->time_min)) / static_cast<double>(b->time_min - a->time_min);
+    std::vector<int> levels(NUM_CH);
+    for (int c = 0; c < NUM_CH; ++c) {
+        const double from = a->brightness.at(c);
+        const double to = b->brightness.at(c);
+        levels[c] = static_cast<int>(round_half_even(from + f * (to - from)));
+    }
+    return levels;
+}
+
+}  // namespace korvelt
