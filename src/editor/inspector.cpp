@@ -1,0 +1,80 @@
+#include "editor/inspector.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "editor/timeline_edit.h"
+#include "util/convert.h"
+
+namespace korvelt::editor {
+
+std::string get_t(const std::string& key) {
+    if (key == "lbl_main_step_shift_hint") return "← Shift all channels directly.";
+    if (key == "btn_main_delete_step") return "🗑️ DELETE STEP";
+    return key;
+}
+
+std::string step_heading(const Step& step) { return "✎  Step: " + hh_mm(step.time_min); }
+
+std::string phase_for_hour(long hour) {
+    if (6 <= hour && hour < 11) return "RAMP UP (Dawn)";
+    if (11 <= hour && hour < 17) return "MIDDAY HIGH";
+    if (17 <= hour && hour < 22) return "SUNSET (Dusk)";
+    return "NIGHT MOON";
+}
+
+int par_for_average(int avg_pwr) { return static_cast<int>((avg_pwr / 100.0) * 800); }
+
+std::optional<StepFigures> step_figures(const Step& step, const Mode* edited) {
+    if (step.brightness.empty()) return std::nullopt;
+    StepFigures f;
+    long long sum = 0;
+    for (int v : step.brightness) sum += v;
+    f.avg_pwr = static_cast<int>(floor_div(sum, static_cast<long long>(step.brightness.size())));
+
+    long long duration = 0;
+    if (edited) {
+        const std::vector<StepPtr> sorted = edited->sorted_steps();
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            if (sorted[i].get() != &step) continue;
+            if (i + 1 < sorted.size()) {
+                duration = static_cast<long long>(sorted[i + 1]->time_min) - step.time_min;
+            } else {
+                duration = (1440LL - step.time_min) + sorted.front()->time_min;
+            }
+            break;
+        }
+    }
+    if (duration <= 0) duration = 60;
+    f.duration_min = static_cast<int>(duration);
+    f.calculated_par = par_for_average(f.avg_pwr);
+
+    f.current_phase = phase_for_hour(static_cast<long>(floor_div(static_cast<long long>(step.time_min), 60LL)));
+    const long long next_time_min = static_cast<long long>(step.time_min) + duration;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld", floor_mod(floor_div(next_time_min, 60LL), 24LL),
+                  floor_mod(next_time_min, 60LL));
+    f.next_string = buf;
+    return f;
+}
+
+std::string stats_text(const StepFigures& f) {
+    return "⚡ Avg Power: " + std::to_string(f.avg_pwr) + "%  |  ⏳ Duration: " +
+           std::to_string(f.duration_min) + " min";
+}
+
+std::string next_phase_text(const StepFigures& f) { return "NEXT STEP (" + f.next_string + ")"; }
+
+const FadeLook& fade_look(bool fade) {
+    static const FadeLook FADE{"〰 FADE", "#0D1F15", "#00FFCC", "#00FFCC", 1, "#00CC66"};
+    static const FadeLook JUMP{"⚡ JUMP", "#1F110A", "#FF5500", "#FF5500", 1, "#D44600"};
+    return fade ? FADE : JUMP;
+}
+
+std::string delete_dialog_position(int win_x, int win_y, int win_w, int win_h) {
+    const long long x = win_x + floor_div(static_cast<long long>(win_w), 2LL) - 170;
+    const long long y = win_y + floor_div(static_cast<long long>(win_h), 2LL) - 80;
+    return "+" + std::to_string(x) + "+" + std::to_string(y);
+}
+
+}  // namespace korvelt::editor
