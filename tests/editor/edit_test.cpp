@@ -44,6 +44,16 @@ TEST(ClickEdit, EmptyPlaceAddsAStepWithTheInterpolatedLevelsAtTheEnd) {
     EXPECT_FALSE(r.info);
 }
 
+TEST(ClickEdit, UnreadableLevelsGiveAStepOfZerosOnEveryChannel) {
+    // A fade from a step with two levels cannot be interpolated.
+    auto m = make_mode({make_step(300, {10, 20}), make_step(600, {50, 50, 50, 50, 50})});
+    EditState st;
+    const EditResult r = click(m.get(), st, SIZE, x_of(450));
+    ASSERT_EQ(m->steps.size(), 3u);
+    EXPECT_EQ(m->steps.back()->brightness, std::vector<int>(NUM_CH, 0));
+    EXPECT_TRUE(r.changed);
+}
+
 TEST(ClickEdit, HitsSelectWithoutChanging) {
     // Time hit: the first step in list order within 15 minutes, even when another is nearer.
     auto a = make_step(500);
