@@ -1,0 +1,41 @@
+#pragma once
+// The one JSON writer and reader: the indented document form, the compact one-line form
+// that the controller and the board files expect, and parsing with a clear error.
+//
+// Both writers throw JsonTextError for a text value that is not valid UTF-8 (a file name
+// from a foreign file system, a broken Tk text): the caller reports it as a failed write,
+// and nothing half-written reaches a file or peer. Nothing is silently replaced, so a
+// stored name never changes behind the user's back.
+// NaN and infinities have no JSON form; they are written as null.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "util/json.h"
+
+namespace korvelt {
+
+class JsonTextError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Indented by 4 spaces, members in their order, non-ASCII as raw UTF-8, "[]" and "{}" for
+// empty containers, floats in shortest round-trip form with ".0" (7.0 stays "7.0"), no
+// line end after the last brace.
+std::string dump_document(const Json& value);
+
+// One line, ", " between items and ": " after keys: {"a": 1, "b": [1, 2]}.
+// With ensure_ascii every non-ASCII character becomes \uXXXX (a surrogate pair beyond
+// U+FFFF), as the controller's own reader expects.
+std::string dump_compact(const Json& value, bool ensure_ascii = false);
+
+// The value of a JSON text. A leading UTF-8 byte order mark is skipped; NaN and Infinity
+// literals, trailing garbage, invalid UTF-8 and nesting deeper than MAX_JSON_DEPTH throw
+// JsonTextError with the position and reason.
+Json parse_json(std::string_view text);
+
+inline constexpr int MAX_JSON_DEPTH = 1000;
+
+}  // namespace korvelt

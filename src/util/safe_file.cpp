@@ -1,0 +1,127 @@
+#include "util/safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+namespace korvelt {
+
+namespace {
+
+std::mutex write_mutex;
+
+std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+[[noreturn]] void fail_write(const std::filesystem::path& target, int error) {
+    throw FileWriteError("cannot write " + quoted(target) + ": " + std::strerror(error), error);
+}
+
+[[noreturn]] void fail_read(const std::filesystem::path& file, int error) {
+    throw FileReadError("cannot read " + quoted(file) + ": " + std::strerror(error), error);
+}
+
+// Closes the descriptor and removes the temporary file unless the write got through.
+class TempFile {
+public:
+    explicit TempFile(std::filesystem::path path) : path_(std::move(path)) {}
+    ~TempFile() {
+        if (fd >= 0) ::close(fd);
+        if (!done) ::unlink(path_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    int fd = -1;
+    bool done = false;
+
+private:
+    std::filesystem::path path_;
+};
+
+void sync_folder(const std::filesystem::path& target) {
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;  // the data is safe already; this only hastens the rename to disk
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+void write_file_atomic(const std::filesystem::path& target, std::string_view content,
+                       std::optional<std::filesystem::perms> mode) {
+    std::lock_guard lock(write_mutex);
+    std::filesystem::path temp = target;
+    temp += ".tmp";
+
+    // A stale temporary file from a crash could carry other permissions or be a link.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) fail_write(target, errno);
+
+    std::optional<mode_t> bits;
+    if (mode) {
+        bits = static_cast<mode_t>(*mode) & 07777;
+    } else {
+        struct stat old {};
+        if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) bits = old.st_mode & 07777;
+    }
+
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) fail_write(target, errno);
+    TempFile file(temp);
+    file.fd = fd;
+
+    if (bits && ::fchmod(fd, *bits) != 0) fail_write(target, errno);
+
+    const char* data = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail_write(target, errno);
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) fail_write(target, errno);
+    file.fd = -1;
+    if (::close(fd) != 0) fail_write(target, errno);
+
+    if (::rename(temp.c_str(), target.c_str()) != 0) fail_write(target, errno);
+    file.done = true;
+    sync_folder(target);
+}
+
+std::string read_text_file(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail_read(file, errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) fail_read(file, errno);
+    if (S_ISDIR(info.st_mode)) fail_read(file, EISDIR);
+
+    std::string content;
+    if (S_ISREG(info.st_mode) && info.st_size > 0) content.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail_read(file, errno);
+        }
+        if (n == 0) break;
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    return content;
+}
+
+}  // namespace korvelt

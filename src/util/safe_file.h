@@ -1,0 +1,47 @@
+#pragma once
+// The one way files are written and read whole. A write goes to "<target>.tmp" in the
+// same folder, is flushed to the disk and renamed over the target, so a crash or a full
+// disk never leaves half a file: the target holds either the old or the new content.
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace korvelt {
+
+// Carries the OS error number (errno) for callers that tell the causes apart.
+class FileError : public std::runtime_error {
+public:
+    FileError(const std::string& message, int error_code) : std::runtime_error(message), code_(error_code) {}
+    int error_code() const { return code_; }
+
+private:
+    int code_;
+};
+
+// "cannot write '<target>': <OS reason>". The old target is untouched and no temporary
+// file is left behind.
+class FileWriteError : public FileError {
+public:
+    using FileError::FileError;
+};
+
+// "cannot read '<file>': <OS reason>" (a missing file, a folder, no permission).
+class FileReadError : public FileError {
+public:
+    using FileError::FileError;
+};
+
+// Replaces target with content (bytes as given, nothing added). The new file keeps the
+// permissions of the file it replaces; a new file gets the usual ones (0666 less the
+// umask). `mode` sets the permissions exactly instead (0600 for a file holding private data).
+// Writes of the same process are serialised, since they share the temporary name.
+void write_file_atomic(const std::filesystem::path& target, std::string_view content,
+                       std::optional<std::filesystem::perms> mode = std::nullopt);
+
+// The whole content of a regular file, bytes as they are.
+std::string read_text_file(const std::filesystem::path& file);
+
+}  // namespace korvelt

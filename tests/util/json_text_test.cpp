@@ -1,0 +1,104 @@
+#include "util/json_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace korvelt {
+namespace {
+
+struct TextCase {
+    const char* json;      // parsed to make the value
+    const char* expected;  // the written text
+};
+
+TEST(DumpDocument, WritesTheIndentedForm) {
+    const TextCase cases[] = {
+        {"{}", "{}"},
+        {"[]", "[]"},
+        {R"({"slots": []})", "{\n    \"slots\": []\n}"},
+        {R"({"b": 1, "a": {"x": [1, 2.5], "e": {}}})",
+         "{\n    \"b\": 1,\n    \"a\": {\n        \"x\": [\n            1,\n            2.5\n        ],\n"
+         "        \"e\": {}\n    }\n}"},
+        {R"({"days": 7.0, "start": 7, "t": 0.1, "n": null, "f": false})",
+         "{\n    \"days\": 7.0,\n    \"start\": 7,\n    \"t\": 0.1,\n    \"n\": null,\n    \"f\": false\n}"},
+        {R"({"name": "Riff \u00e9 \ud83d\udcbe"})", "{\n    \"name\": \"Riff é 💾\"\n}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dump_document(parse_json(c.json)), c.expected) << c.json;
+}
+
+TEST(DumpCompact, UsesTheSpacedSeparators) {
+    const TextCase cases[] = {
+        {R"({"cmd":"live_stream","ch":[1,2,3.5]})", R"({"cmd": "live_stream", "ch": [1, 2, 3.5]})"},
+        {R"({"z":{"y":[],"x":{}},"a":[[1],[]]})", R"({"z": {"y": [], "x": {}}, "a": [[1], []]})"},
+        {"[]", "[]"},
+        {"{}", "{}"},
+        {R"([null,true,false,-3,7.0,1e-05,1e16])", "[null, true, false, -3, 7.0, 1e-05, 1e+16]"},
+        {R"(["a\"b\\c/d\n\t\u0001"])", R"(["a\"b\\c/d\n\t\u0001"])"},
+        {R"({"name":"é 💾"})", R"({"name": "é 💾"})"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dump_compact(parse_json(c.json)), c.expected) << c.json;
+}
+
+TEST(DumpCompact, EnsureAsciiEscapesLikeTheControllerExpects) {
+    Json value = {{"é", "Grüße 💾\x7f"}};
+    EXPECT_EQ(dump_compact(value, true), "{\"\\u00e9\": \"Gr\\u00fc\\u00dfe \\ud83d\\udcbe\\u007f\"}");
+    EXPECT_EQ(dump_compact(value), "{\"é\": \"Grüße 💾\x7f\"}");
+}
+
+TEST(JsonWriters, NonFiniteNumbersBecomeNull) {
+    Json value = {1.0 / 0.0, std::nan("")};
+    EXPECT_EQ(dump_compact(value), "[null, null]");
+    EXPECT_EQ(dump_document(value), "[\n    null,\n    null\n]");
+}
+
+TEST(JsonWriters, InvalidUtf8ThrowsInsteadOfWritingHalfATextOrGuessing) {
+    const Json values[] = {
+        Json{{"name", "bad \xff byte"}},
+        Json{{"bad \xc3", 1}},
+        Json::array({"ok", "\xed\xa0\xbd half of a surrogate"}),
+    };
+    for (const auto& v : values) {
+        EXPECT_THROW(dump_document(v), JsonTextError);
+        EXPECT_THROW(dump_compact(v), JsonTextError);
+        EXPECT_THROW(dump_compact(v, true), JsonTextError);
+    }
+    try {
+        dump_document(values[0]);
+    } catch (const JsonTextError& e) {
+        EXPECT_NE(std::string(e.what()).find("UTF-8"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ParseJson, KeepsMemberOrderAndTheLastOfDuplicateKeys) {
+    Json value = parse_json("\xEF\xBB\xBF{\"b\": 1, \"a\": 2, \"b\": 3}");
+    EXPECT_EQ(dump_compact(value), R"({"b": 3, "a": 2})");
+    EXPECT_TRUE(parse_json("7.0").is_number_float());
+    EXPECT_TRUE(parse_json("7").is_number_integer());
+}
+
+TEST(ParseJson, RejectsBadTextWithAClearError) {
+    const std::string bad[] = {
+        "", "   ", "{", "[1,]", "{\"a\" 1}", "NaN", "[Infinity]", "{} x", "\"\xff\"", "'single'",
+        std::string(MAX_JSON_DEPTH + 1, '[') + std::string(MAX_JSON_DEPTH + 1, ']'),
+    };
+    for (const auto& text : bad) {
+        try {
+            parse_json(text);
+            ADD_FAILURE() << "accepted: " << text.substr(0, 40);
+        } catch (const JsonTextError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("invalid JSON: ", 0), 0u) << e.what();
+            EXPECT_EQ(std::string(e.what()).find("[json.exception"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(ParseJson, DepthLimitCountsOnlyRealNesting) {
+    std::string deepest = std::string(MAX_JSON_DEPTH, '[') + std::string(MAX_JSON_DEPTH, ']');
+    EXPECT_NO_THROW(parse_json(deepest));
+    std::string brackets_in_text = "[\"" + std::string(5000, '[') + "\\\"{{\"]";
+    EXPECT_EQ(parse_json(brackets_in_text)[0].get<std::string>().size(), 5003u);
+}
+
+}  // namespace
+}  // namespace korvelt

@@ -1,0 +1,144 @@
+#include "util/safe_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include "support/tk_fixture.h"
+
+namespace korvelt {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::ScratchDir;
+using testing::write_file;
+
+fs::perms perms_of(const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; }
+
+TEST(WriteFileAtomic, ReplacesTheTargetWithExactlyTheBytesGiven) {
+    ScratchDir dir;
+    const fs::path target = dir / "doc.json";
+    const std::string bytes("first\0second é", 15);
+    write_file_atomic(target, bytes);
+    EXPECT_EQ(read_file(target), bytes);
+    write_file_atomic(target, "");
+    EXPECT_EQ(read_file(target), "");
+    write_file_atomic(target, "third");
+    EXPECT_EQ(read_file(target), "third");
+    EXPECT_FALSE(fs::exists(dir / "doc.json.tmp"));
+}
+
+TEST(WriteFileAtomic, AStaleTemporaryFileDoesNotGetInTheWay) {
+    ScratchDir dir;
+    write_file(dir / "doc.json.tmp", "left by a crash, longer than the new content");
+    fs::permissions(dir / "doc.json.tmp", fs::perms::owner_read);
+    write_file_atomic(dir / "doc.json", "new");
+    EXPECT_EQ(read_file(dir / "doc.json"), "new");
+    EXPECT_FALSE(fs::exists(dir / "doc.json.tmp"));
+}
+
+TEST(WriteFileAtomic, KeepsTheOldPermissionsUnlessAModeIsGiven) {
+    ScratchDir dir;
+    const fs::path target = dir / "doc.json";
+    write_file(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    write_file_atomic(target, "new");
+    EXPECT_EQ(perms_of(target), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    write_file_atomic(target, "private", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(perms_of(target), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read_file(target), "private");
+}
+
+struct FailCase {
+    const char* what;
+    std::function<fs::path(const ScratchDir&)> prepare;  // returns the target to write
+    int error;
+};
+
+TEST(WriteFileAtomic, FailuresNameTheFileAndReasonAndLeaveNothingBehind) {
+    const FailCase cases[] = {
+        {"a folder where the file should go",
+         [](const ScratchDir& d) {
+             fs::create_directory(d / "doc.json");
+             write_file(d / "doc.json" / "inside", "kept");
+             return d / "doc.json";
+         },
+         EISDIR},
+        {"a missing parent folder", [](const ScratchDir& d) { return d / "missing" / "doc.json"; }, ENOENT},
+        {"a regular file used as a folder",
+         [](const ScratchDir& d) {
+             write_file(d / "plain", "kept");
+             return d / "plain" / "doc.json";
+         },
+         ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const fs::path target = c.prepare(dir);
+        try {
+            write_file_atomic(target, "new content");
+            ADD_FAILURE() << "no error";
+        } catch (const FileWriteError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(e.error_code(), c.error);
+            EXPECT_NE(message.find(target.string()), std::string::npos) << message;
+            EXPECT_NE(message.find(std::strerror(c.error)), std::string::npos) << message;
+        }
+        fs::path temp = target;
+        temp += ".tmp";
+        EXPECT_FALSE(fs::exists(temp));
+    }
+}
+
+TEST(WriteFileAtomic, TheOldContentSurvivesAFailedWrite) {
+    ScratchDir dir;
+    const fs::path target = dir / "registry.json";
+    write_file(target, "old content");
+    // A temporary name that cannot be cleared makes the write fail even for root.
+    fs::create_directory(dir / "registry.json.tmp");
+    write_file(dir / "registry.json.tmp" / "x", "");
+    EXPECT_THROW(write_file_atomic(target, "new content"), FileWriteError);
+    EXPECT_EQ(read_file(target), "old content");
+}
+
+TEST(ReadTextFile, ReadsAllBytes) {
+    ScratchDir dir;
+    std::string big(200000, 'x');
+    big += std::string("\0\xff end", 6);
+    write_file(dir / "big", big);
+    EXPECT_EQ(read_text_file(dir / "big"), big);
+}
+
+TEST(ReadTextFile, FailuresNameTheFileAndReason) {
+    ScratchDir dir;
+    fs::create_directory(dir / "folder");
+    const std::pair<fs::path, int> cases[] = {{dir / "missing.json", ENOENT}, {dir / "folder", EISDIR}};
+    for (const auto& [file, error] : cases) {
+        try {
+            read_text_file(file);
+            ADD_FAILURE() << "no error for " << file;
+        } catch (const FileReadError& e) {
+            EXPECT_EQ(e.error_code(), error);
+            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::strerror(error)), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(ReadTextFile, AnUnreadableFileFails) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    ScratchDir dir;
+    write_file(dir / "secret", "x");
+    fs::permissions(dir / "secret", fs::perms::none);
+    EXPECT_THROW(read_text_file(dir / "secret"), FileReadError);
+}
+
+}  // namespace
+}  // namespace korvelt
