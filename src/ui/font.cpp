@@ -1,0 +1,83 @@
+#include "ui/font.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "tk/interp.h"
+
+namespace korvelt::ui {
+
+namespace {
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+const std::set<std::string>& installed() {
+    static std::set<std::string> families = [] {
+        std::set<std::string> out;
+        for (const auto& f : tk::split_list(tk::call({"font", "families"}))) out.insert(lower(f));
+        return out;
+    }();
+    return families;
+}
+
+bool is_monospace_name(const std::string& lowered) {
+    static const char* const MONO[] = {"consolas", "courier", "courier new", "monospace", "menlo",
+                                       "monaco",   "lucida console", "fixed", "terminal"};
+    for (const char* m : MONO)
+        if (lowered == m) return true;
+    return lowered.find("mono") != std::string::npos;
+}
+
+std::string normal_weight(const std::string& weight) { return weight == "bold" ? "bold" : "normal"; }
+
+}  // namespace
+
+std::string installed_family(const std::string& family) {
+    std::string lowered = lower(family);
+    if (!lowered.empty() && installed().count(lowered)) return family;
+    return is_monospace_name(lowered) ? "DejaVu Sans Mono" : Font::DEFAULT_FAMILY;
+}
+
+Font::Font() : Font(DEFAULT_FAMILY, DEFAULT_SIZE) {}
+
+Font::Font(int size, std::string weight) : Font(DEFAULT_FAMILY, size, std::move(weight)) {}
+
+Font::Font(std::string family, int size, std::string weight)
+    : family_(family.empty() ? DEFAULT_FAMILY : std::move(family)),
+      size_(size > 0 ? size : DEFAULT_SIZE),
+      weight_(normal_weight(weight)) {}
+
+const std::string& Font::name() const {
+    if (!name_.empty()) return name_;
+    // One named font per (installed family, size, weight): the cache never grows beyond
+    // the styles the program uses.
+    static std::map<std::tuple<std::string, int, std::string>, std::string> cache;
+    std::string drawn = installed_family(family_);
+    auto key = std::make_tuple(drawn, size_, weight_);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        std::string name = "korvelt_font" + std::to_string(cache.size() + 1);
+        tk::call({"font", "create", name, "-family", drawn, "-size", -size_, "-weight", weight_});
+        it = cache.emplace(key, name).first;
+    }
+    name_ = it->second;
+    return name_;
+}
+
+int Font::measure(const std::string& text) const { return tk::to_int(tk::call({"font", "measure", name(), text})); }
+
+int Font::linespace() const {
+    static std::map<std::string, int> cache;
+    auto it = cache.find(name());
+    if (it == cache.end())
+        it = cache.emplace(name(), tk::to_int(tk::call({"font", "metrics", name(), "-linespace"}))).first;
+    return it->second;
+}
+
+}  // namespace korvelt::ui

@@ -1,0 +1,101 @@
+#include "ui/label.h"
+
+#include <algorithm>
+
+#include "tk/interp.h"
+#include "ui/draw.h"
+#include "ui/state.h"
+#include "ui/text_face.h"
+#include "ui/theme.h"
+
+namespace korvelt::ui {
+
+namespace {
+
+using namespace detail;
+
+class LabelState : public State {
+public:
+    std::string kind() const override { return Label::KIND; }
+
+    const OptionTable& table() const override {
+        static const OptionTable t = {
+            {"text", ""},           {"text_color", theme::TEXT}, {"font", Font()},       {"anchor", "center"},
+            {"justify", "center"},  {"wraplength", 0},           {"width", 0},           {"height", 0},
+            {"image", Value()},     {"cursor", ""},              {"fg_color", TRANSPARENT}, {"corner_radius", 0},
+        };
+        return t;
+    }
+
+    void build() override {
+        tk::call({"canvas", path, "-width", 1, "-height", 1, "-highlightthickness", 0, "-borderwidth", 0, "-background",
+                  bg, "-cursor", str("cursor")});
+        add_part(path, Role::OUTER, "Canvas");
+        restyle({});
+    }
+
+    void restyle(const std::vector<std::string>& changed) override {
+        if (changed_any(changed, {"bg", "fg_color"})) tk::call({path, "configure", "-background", bg});
+        if (changed_any(changed, {"cursor"})) tk::call({path, "configure", "-cursor", str("cursor")});
+        Image image = opt("image").image();
+        if (changed_any(changed, {"image"})) {
+            if (image_item_.empty() && !image.empty())
+                image_item_ = tk::call({path, "create", "image", 0, 0, "-image", image.name()});
+            else if (!image_item_.empty())
+                tk::call({path, "itemconfigure", image_item_, "-image", image.empty() ? "" : image.name()});
+        }
+        auto [tw, th] = text_.set(path, TextLook{str("text"), font("font"), str("text_color"), str("justify"),
+                                                 integer("wraplength")});
+        if (str("text").empty()) tw = th = 0;
+        int content_w = std::max(tw, image.width()), content_h = std::max(th, image.height());
+        int need_w = std::max(integer("width"), content_w + 2 * pad_x());
+        int need_h = std::max(integer("height"), content_h + 2 * PAD_Y);
+        if (need_w != req_w_ || need_h != req_h_) {
+            req_w_ = need_w, req_h_ = need_h;
+            tk::call({path, "configure", "-width", req_w_, "-height", req_h_});
+            if (!configured_) w_ = req_w_, h_ = req_h_;
+        }
+        redraw();
+    }
+
+    void on_event(const std::string&, Ev ev, const tk::Args& args) override {
+        if (ev == Ev::CONFIGURE && args.size() >= 3) {
+            configured_ = true;
+            w_ = tk::to_int(args[1]);
+            h_ = tk::to_int(args[2]);
+            redraw();
+        }
+    }
+
+private:
+    static constexpr int PAD_Y = 1;
+
+    int pad_x() const { return is_transparent(str("fg_color")) ? 1 : std::max(4, integer("corner_radius")); }
+
+    void redraw() {
+        if (!is_transparent(str("fg_color")))
+            box_.draw(path, 0, 0, w_, h_, BoxStyle::uniform(integer("corner_radius"), 0, fill(), "", bg), true);
+        else
+            box_.hide();
+        std::string anchor = str("anchor");
+        int pad = pad_x();
+        auto [x, y] = anchor_point(anchor, pad, PAD_Y, w_ - pad, h_ - PAD_Y);
+        text_.place(x, y, anchor);
+        if (!image_item_.empty()) {
+            tk::call({path, "coords", image_item_, x, y});
+            tk::call({path, "itemconfigure", image_item_, "-anchor", anchor});
+        }
+    }
+
+    RoundBox box_;
+    TextFace text_;
+    std::string image_item_;
+    int req_w_ = 0, req_h_ = 0, w_ = 0, h_ = 0;
+    bool configured_ = false;
+};
+
+}  // namespace
+
+Label::Label(const Widget& master, const Options& options) : Widget(make<LabelState>(master, options)) {}
+
+}  // namespace korvelt::ui
