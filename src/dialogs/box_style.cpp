@@ -1,0 +1,25 @@
+#include "dialogs/box_style.h"
+
+#include "dialogs/random_draw.h"
+#include "util/convert.h"
+
+namespace korvelt::dialogs {
+
+BoxColors draw_box_colors() {
+    BoxColors c;
+    c.bg = random_color(BG_COLORS);
+    c.neon = random_color(NEON_COLORS);
+    c.title = random_color(NEON_COLORS);
+    c.text = random_color(TEXT_COLORS);
+    c.button = random_color(NEON_COLORS);
+    return c;
+}
+
+std::string box_geometry(int parent_x, int parent_y, int parent_width, int parent_height) {
+    const long long x = parent_x + floor_div(static_cast<long long>(parent_width) - BOX_WIDTH, 2LL);
+    const long long y = parent_y + floor_div(static_cast<long long>(parent_height) - BOX_HEIGHT, 2LL);
+    return std::to_string(BOX_WIDTH) + "x" + std::to_string(BOX_HEIGHT) + "+" + std::to_string(x) + "+" +
+           std::to_string(y);
+}
+
+}  // namespace korvelt::dialogs
