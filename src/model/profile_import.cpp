@@ -1,0 +1,161 @@
+#include "model/profile_import.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <system_error>
+
+#include "model/file_names.h"
+#include "model/profile_document.h"
+#include "model/slot_registry.h"
+#include "util/convert.h"
+#include "util/json_text.h"
+#include "util/safe_file.h"
+
+namespace korvelt {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The effects block of a document kept on the imported profile only; no live setting changes.
+void keep_effects(const Json& document, Mode& mode) {
+    static const Json EMPTY = Json::object();
+    const Json& effects = document.contains("effects") ? document["effects"] : EMPTY;
+    if (!effects.is_object()) throw DocumentError("\"effects\" is not an object");
+    auto block = [&](const char* key) -> const Json& {
+        auto it = effects.find(key);
+        if (it == effects.end()) return EMPTY;
+        if (!it->is_object()) throw DocumentError(std::string("effects: \"") + key + "\" is not an object");
+        return *it;
+    };
+    auto enabled = [](const Json& b) { return b.contains("enabled") && truthy(b["enabled"]); };
+    mode.weather = enabled(block("weather"));
+    mode.moon = enabled(block("moon"));
+    mode.seasonal = enabled(block("seasonal"));
+    mode.algae_guard = enabled(block("algae_guard"));
+    const Json& acclimation = block("acclimation");
+    mode.acclimation = enabled(acclimation);
+    mode.acclim_days = acclimation.contains("days") ? acclimation["days"] : Json(7);
+    mode.acclim_start_time = acclimation.contains("start_time") ? acclimation["start_time"] : Json(0);
+}
+
+// The document text with every non-ASCII character as a \u escape (pairs beyond U+FFFF).
+// Outside strings a JSON text is pure ASCII, so escaping the text escapes exactly the strings.
+std::string ascii_escaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            out += text[i++];
+            continue;
+        }
+        const std::size_t len = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        std::uint32_t cp = lead & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+        for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += len;
+        char buf[16];
+        if (cp > 0xFFFF) {
+            cp -= 0x10000;
+            std::snprintf(buf, sizeof buf, "\\u%04x\\u%04x", 0xD800 + (cp >> 10), 0xDC00 + (cp & 0x3FF));
+        } else {
+            std::snprintf(buf, sizeof buf, "\\u%04x", cp);
+        }
+        out += buf;
+    }
+    return out;
+}
+
+void register_document(const std::string& filepath, const DocumentPaths& paths, ConsoleLines& console) {
+    std::error_code ec;
+    if (!fs::exists(paths.autoload_slots, ec)) console.print("🔥 AUTOLOAD DATEI NICHT GEFUNDEN, ERSTELLE NEU");
+    Json registry = registry_load(paths.autoload_slots);
+    Json& slots = registry_slots(registry);
+    if (registry_migrate(slots)) console.print("AUTOLOAD: old registry form migrated to entries");
+    if (registry_has_path(slots, filepath)) {
+        console.print("⚠ Profil bereits vorhanden: " + filepath);
+    } else {
+        if (auto removed = registry_make_room(slots))
+            console.print("AUTOLOAD: last entry removed to make room: " + dump_compact(*removed));
+        registry_add(slots, registry_free_number(slots), base_name_without_extension(filepath), filepath);
+    }
+    // The import keeps the whole registry object and writes it ASCII-escaped.
+    write_file_atomic(paths.autoload_slots, ascii_escaped(dump_document(registry)));
+}
+
+}  // namespace
+
+ImportOutcome import_profile(const std::string& filepath, ProjectPtr& project, const DocumentPaths& paths) {
+    ImportOutcome out;
+    ConsoleLines console;
+    std::error_code ec;
+    if (filepath.empty() || !fs::exists(fs::path(filepath), ec)) return out;
+
+    auto fail = [&](const std::string& text) {
+        console.print("[❌ Cyberpunk Callback Error] " + text);
+        out.status = ImportOutcome::Status::Failed;
+        out.log = {{"err", "❌ JSON-Load failed: " + text}};
+        out.console = std::move(console.lines);
+        return out;
+    };
+
+    // Read and check everything first.
+    out.display_name = import_display_name(filepath);
+    ProjectSettings settings;
+    ModePtr mode;
+    try {
+        const Json document = read_json_document(filepath);
+        if (!document.is_object() || !document.contains("timeline")) throw DocumentError(NOT_A_PROFILE_TEXT);
+        settings = read_project_settings(document);
+        std::optional<std::string> name;
+        if (document.contains("profile_name")) name = loose_text(document["profile_name"]);
+        mode = std::make_shared<Mode>(name.value_or(out.display_name));
+        mode->description = "Korvelt Profile";
+        mode->steps = read_timeline(document["timeline"]);
+        keep_effects(document, *mode);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+
+    try {
+        register_document(filepath, paths, console);
+    } catch (const std::exception& e) {
+        console.print(std::string("❌ AUTOLOAD SAVE ERROR: ") + e.what());
+    }
+
+    try {
+        last_path_write(paths.last_path_file, fs::absolute(fs::path(filepath)).lexically_normal().string());
+        console.print("[📡 Path-Sicherung] Absolute Route gesichert unter: " + paths.last_path_file.string());
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+
+    // Nothing below can fail: the project changes in one go.
+    if (!project) {
+        console.print("🔥 KEIN PROJEKT VORHANDEN -> ERSTELLE NEUES PROJECT");
+        project = std::make_shared<Project>();
+        project->modes.clear();
+    }
+    if (project->modes.size() == 1 && project->modes.front()->name == "Modus 1") {
+        console.print("🧹 Entferne leeren Standard-Modus");
+        project->modes.clear();
+    }
+    settings.apply_to(*project);
+    bool clash = false;
+    for (const ModePtr& existing : project->modes) clash = clash || existing->name == mode->name;
+    if (clash) {
+        console.print("⚠ PROFIL BEREITS IM RAM: " + mode->name);
+        out.log.push_back({"warn", "⚠ Profile '" + mode->name + "' is already loaded; the file was not applied."});
+    } else {
+        project->modes.push_back(mode);
+    }
+    project->active_mode = 0;
+
+    out.status = ImportOutcome::Status::Imported;
+    out.log.push_back({"ok", "✓ Profile '" + out.display_name + "' loaded successfully via JSON UI."});
+    out.console = std::move(console.lines);
+    return out;
+}
+
+}  // namespace korvelt

@@ -1,0 +1,49 @@
+#pragma once
+// Save: the edited profile written over the document the last-path file names when that
+// document carries the profile's name (after a yes/no question), otherwise as a new document
+// named after the profile in the presets folder; then entered last in the slot registry.
+// The window runs plan_save, shows the plan's box (and asks the question), then perform_save.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/document_outcome.h"
+#include "model/mode.h"
+#include "model/profile_document.h"
+
+namespace korvelt {
+
+inline constexpr const char* NO_PROFILE_IN_RAM_TEXT = "Kein aktives Profil im RAM vorhanden!";
+
+struct SavePlan {
+    enum class Kind {
+        Refused,    // no last-path file: show `box` (a warning) and stop
+        Overwrite,  // ask `box` (a yes/no question); on YES perform_save writes over the target
+        NewFile,    // no question: perform_save writes a new document
+    };
+    Kind kind = Kind::Refused;
+    BoxMessage box;
+    std::optional<std::string> overwrite_target;  // the last-path text, for Overwrite
+    std::vector<std::string> console;
+};
+
+// Steps 1-4: reads the last-path file and the document it names; writes nothing.
+SavePlan plan_save(const Mode* mode, const DocumentPaths& paths);
+
+struct SaveOutcome {
+    bool saved = false;  // the document was written
+    BoxMessage box;      // "✅ STREAM COMPLETE" or "🔥 SAVE FAILURE" with the failure's text
+    std::filesystem::path file;
+    std::vector<std::string> console;
+};
+
+// Writes the document, the last-path file (new documents only) and the registry.
+SaveOutcome perform_save(const SavePlan& plan, const Mode* mode, const EffectSwitches& switches,
+                         const AcclimValues& acclim, const DocumentPaths& paths);
+
+// The box for a failure after perform_save (for example of the success box itself).
+BoxMessage save_failure_box(const std::string& error_text);
+
+}  // namespace korvelt

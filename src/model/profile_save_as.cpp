@@ -1,0 +1,93 @@
+#include "model/profile_save_as.h"
+
+#include <exception>
+
+#include "model/file_names.h"
+#include "model/slot_registry.h"
+#include "util/convert.h"
+#include "util/json_text.h"
+#include "util/safe_file.h"
+
+namespace korvelt {
+
+namespace {
+
+bool ends_with_json_suffix(const std::string& name) {
+    if (name.size() < 5) return false;
+    std::string tail = name.substr(name.size() - 5);
+    for (char& c : tail) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return tail == ".json";
+}
+
+void update_registry(const std::string& file_text, ConsoleLines& console, const DocumentPaths& paths) {
+    Json registry = registry_load(paths.autoload_slots);
+    Json& slots = registry_slots(registry);
+    if (registry_migrate(slots)) console.print("AUTOLOAD: old registry form migrated to entries");
+    registry_drop_path(slots, file_text);
+    if (auto removed = registry_make_room(slots))
+        console.print("AUTOLOAD: last entry removed to make room: " + dump_compact(*removed));
+    registry_add(slots, registry_free_number(slots), base_name_without_extension(file_text), file_text);
+    registry_write(paths.autoload_slots, slots);
+}
+
+}  // namespace
+
+BoxMessage save_as_failure_box(const std::string& error_text) {
+    return {BoxMessage::Kind::Error, "Crash Recovery", "Error while writing: " + error_text};
+}
+
+SaveAsOutcome save_as(const std::string& typed_name, Mode* mode, const EffectSwitches& switches,
+                      const AcclimValues& acclim, const DocumentPaths& paths) {
+    SaveAsOutcome out;
+    ConsoleLines console;
+    std::string name = py_strip(typed_name);
+    if (name.empty()) {
+        out.box = {BoxMessage::Kind::Warning, "Input Error", "Filename must not be empty!"};
+        return out;
+    }
+    if (ends_with_json_suffix(name)) name.resize(name.size() - 5);
+    out.name = name;
+    // A typed name is a file name in the presets folder, never a path out of it.
+    if (!is_safe_profile_name(name)) {
+        out.box = save_as_failure_box(std::string(UNSAFE_PROFILE_NAME_TEXT));
+        return out;
+    }
+    out.file = paths.presets_dir / (name + ".json");
+    const std::string file_text = out.file.string();
+
+    try {
+        if (!mode) throw DocumentError(NO_TIMELINE_TEXT);
+        const std::string text = profile_document_text(build_profile_document(*mode, name, switches, acclim));
+        write_file_atomic(out.file, text);
+    } catch (const std::exception& e) {
+        out.box = save_as_failure_box(e.what());
+        out.console = std::move(console.lines);
+        return out;
+    }
+
+    bool last_path_written = false;
+    try {
+        last_path_write(paths.last_path_file, file_text);
+        last_path_written = true;
+    } catch (const std::exception& e) {
+        console.print(std::string("[PATH-LOG-ERROR] Konnte last_path nicht schreiben: ") + e.what());
+    }
+    if (last_path_written) {
+        try {
+            update_registry(file_text, console, paths);
+        } catch (const std::exception& e) {
+            console.print(std::string("❌ AUTOLOAD SLOT SAVE ERROR: ") + e.what());
+        }
+        out.log.push_back({"ok", "✓ 'last_path.txt' successfully linked to modern JSON stream."});
+    }
+
+    if (mode->name != name) mode->name = name;
+    out.saved = true;
+    out.box = {BoxMessage::Kind::Info, "Success", "Backup successful!\nSaved to: json-presets/" + name + ".json"};
+    out.console = std::move(console.lines);
+    return out;
+}
+
+}  // namespace korvelt

@@ -1,0 +1,71 @@
+#pragma once
+// The autoload slot registry (autoload_slots.json) and the last-path file (last_path.txt).
+// Each component that touches them runs its own sequence of these steps on one copy of the
+// registry held in memory; the file changes only at registry_write. The steps do not catch
+// failures: they reach the component, which handles them by its own rule.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "util/json.h"
+
+namespace korvelt {
+
+// R1 Load: the parsed file, or {"slots": []} when no file exists. Throws FileReadError or
+// JsonTextError for a file that cannot be read or is no JSON.
+Json registry_load(const std::filesystem::path& file);
+
+// R2 Take the list: the "slots" member, added as an empty list when absent. Throws
+// DocumentError when the registry is no object or "slots" is no list.
+Json& registry_slots(Json& registry);
+
+// R3 Migrate: a list whose first element is a text is taken as plain paths and replaced by
+// entries {"slot": position from 1, "name": base name without extension, "file": path}.
+// True when it migrated. Throws DocumentError for a later element that is no text.
+bool registry_migrate(Json& slots);
+
+// R4 Drop missing files: keeps an entry only when its "file" is present, not empty and
+// names a path that exists. Returns the removed entries with the reason, in list order.
+// An entry that is no object is removed when `drop_non_objects`, else it throws DocumentError.
+struct DroppedEntry {
+    enum class Reason { NotObject, NoFile, Missing };
+    Json entry;
+    Reason reason;
+};
+std::vector<DroppedEntry> registry_drop_missing(Json& slots, bool drop_non_objects);
+
+// R5 Drop one path: removes every entry whose "file" equals `path` as text; entries without
+// "file" stay. Throws DocumentError for an entry that is no object.
+void registry_drop_path(Json& slots, const std::string& path);
+
+// True when some entry's "file" equals `path` as text (entries that are no object are passed over).
+bool registry_has_path(const Json& slots, const std::string& path);
+
+// R6 Make room: at five entries or more removes the last one (one only) and returns it.
+std::optional<Json> registry_make_room(Json& slots);
+
+// R7 Free number: the smallest n from 1 that is no entry's "slot" (numbers compare by value).
+std::int64_t registry_free_number(const Json& slots);
+
+// R8 Add: appends {"slot": slot, "name": name, "file": file}.
+void registry_add(Json& slots, std::int64_t slot, const std::string& name, const std::string& file);
+
+// R9 Renumber: "slot" becomes 1, 2, 3 ... in list order; other members stay. Throws
+// DocumentError for an entry that is no object.
+void registry_renumber(Json& slots);
+
+// R10 Write back: replaces the file with {"slots": slots} in the document layout (4-space
+// indent, non-ASCII unescaped). Throws FileWriteError; the old file then stays as it was.
+void registry_write(const std::filesystem::path& file, const Json& slots);
+
+// L1 Write last path: the file holds the path's text, UTF-8, no line end. Throws FileWriteError.
+void last_path_write(const std::filesystem::path& file, const std::string& path);
+
+// L2 Read last path: the whole file stripped of white space; nothing when that is empty.
+// Throws FileReadError.
+std::optional<std::string> last_path_read(const std::filesystem::path& file);
+
+}  // namespace korvelt

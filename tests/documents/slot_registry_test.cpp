@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "model/file_names.h"
+#include "model/profile_document.h"
+#include "model/slot_registry.h"
+#include "support/tk_fixture.h"
+#include "util/json_text.h"
+
+using namespace korvelt;
+using korvelt::testing::read_file;
+using korvelt::testing::ScratchDir;
+using korvelt::testing::write_file;
+namespace fs = std::filesystem;
+
+TEST(FileNames, BaseNameKeepsLeadingDotsAndCutsTheLastExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/x/Reef.json", "Reef"},
+        {"/x/Tank.day.json", "Tank.day"},
+        {"/x/.hidden.json", ".hidden"},
+        {"/x/..json", "..json"},
+        {"/x/...", "..."},
+        {"a.", "a"},
+        {"/x.d/noext", "noext"},
+        {"/x/Malawi.night.json", "Malawi.night"},
+        {"/p/Reef Day.json", "Reef Day"},
+        {"/x/", ""},
+    };
+    for (const auto& [path, label] : cases) EXPECT_EQ(base_name_without_extension(path), label) << path;
+
+    EXPECT_EQ(import_display_name("/d/backup_Reef.json"), "Reef");
+    EXPECT_EQ(import_display_name("/d/my_backup_backup_x.json"), "my_x");
+    EXPECT_EQ(last_component("/a/b/Reef.json"), "Reef.json");
+}
+
+TEST(FileNames, ProfileNamesThatWouldLeaveTheFolderAreNotSafe) {
+    for (const char* bad : {"", ".", "..", "../x", "a/b", "/etc/passwd", "a\\b"})
+        EXPECT_FALSE(is_safe_profile_name(bad)) << bad;
+    EXPECT_FALSE(is_safe_profile_name(std::string("a\0b", 3)));
+    for (const char* good : {"Reef", "..x", "a..b", "[exec touch x]", "$x", "{", "%", "Süß 🐠", " x "})
+        EXPECT_TRUE(is_safe_profile_name(good)) << good;
+}
+
+TEST(SlotRegistry, LoadTakesAMissingFileAsEmptyAndRefusesBadShapes) {
+    ScratchDir dir;
+    Json registry = registry_load(dir / "none.json");
+    EXPECT_EQ(registry_slots(registry), Json::array());
+
+    write_file(dir / "bad.json", "{not json");
+    EXPECT_THROW(registry_load(dir / "bad.json"), JsonTextError);
+
+    for (const char* text : {"[1, 2]", R"({"slots": null})", R"({"slots": 5})", R"({"slots": {"a": 1}})"}) {
+        Json r = parse_json(text);
+        EXPECT_THROW(registry_slots(r), DocumentError) << text;
+    }
+    Json without = parse_json(R"({"other": 1})");
+    registry_slots(without);
+    EXPECT_EQ(dump_compact(without), R"({"other": 1, "slots": []})");
+}
+
+TEST(SlotRegistry, MigrateTurnsOldPathsIntoEntries) {
+    Json slots = parse_json(R"(["/p/A.json", "/p/B.json"])");
+    EXPECT_TRUE(registry_migrate(slots));
+    EXPECT_EQ(dump_compact(slots), R"([{"slot": 1, "name": "A", "file": "/p/A.json"}, )"
+                                   R"({"slot": 2, "name": "B", "file": "/p/B.json"}])");
+    EXPECT_FALSE(registry_migrate(slots));  // already current
+    Json mixed = parse_json(R"(["/p/A.json", {"file": "x"}])");
+    EXPECT_THROW(registry_migrate(mixed), DocumentError);
+}
+
+TEST(SlotRegistry, FreeNumberFillsGapsAndComparesNumbersByValue) {
+    struct Case {
+        const char* slots;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {"[]", 1},
+        {R"([{"slot": 1}, {"slot": 2}, {"slot": 4}])", 3},
+        {R"([{"slot": 2}, {"slot": 3}])", 1},
+        {R"([{"slot": 1.0}, {"slot": true}, {"slot": 2}])", 3},
+        {R"([{"slot": "1"}, {"name": "no slot"}, "plain"])", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(registry_free_number(parse_json(c.slots)), c.expected) << c.slots;
+}
+
+TEST(SlotRegistry, MakeRoomDropPathAndAdd) {
+    // Five entries: the last goes, whatever its number, and the new one takes the free number.
+    Json slots = Json::array();
+    for (int i = 1; i <= 5; ++i) registry_add(slots, i, "P" + std::to_string(i), "/p/" + std::to_string(i) + ".json");
+    const std::optional<Json> removed = registry_make_room(slots);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ((*removed)["slot"], 5);
+    EXPECT_EQ(slots.size(), 4u);
+    registry_add(slots, registry_free_number(slots), "New", "/p/new.json");
+    EXPECT_EQ(slots.back()["slot"], 5);
+    EXPECT_FALSE(registry_make_room(slots).has_value() && slots.size() != 4u);
+
+    // Dropping a registered path first means no other entry has to go.
+    Json five = Json::array();
+    for (int i = 1; i <= 5; ++i) registry_add(five, i, "P", "/p/" + std::to_string(i) + ".json");
+    registry_drop_path(five, "/p/2.json");
+    EXPECT_FALSE(registry_make_room(five));
+    EXPECT_EQ(registry_free_number(five), 2);
+
+    Json with_plain = parse_json(R"([{"file": "/a"}, "plain"])");
+    EXPECT_THROW(registry_drop_path(with_plain, "/a"), DocumentError);
+    Json no_file = parse_json(R"([{"name": "x"}, {"file": "/a"}, {"file": "/a"}])");
+    registry_drop_path(no_file, "/a");
+    EXPECT_EQ(dump_compact(no_file), R"([{"name": "x"}])");
+}
+
+TEST(SlotRegistry, DropMissingReportsWhyEachEntryWent) {
+    ScratchDir dir;
+    write_file(dir / "A.json", "{}");
+    Json slots = Json::array();
+    slots.push_back({{"slot", 1}, {"file", (dir / "A.json").string()}});
+    slots.push_back({{"slot", 2}, {"file", (dir / "gone.json").string()}});
+    slots.push_back({{"slot", 3}, {"file", ""}});
+    slots.push_back({{"slot", 4}});
+    slots.push_back("plain");
+    Json copy = slots;
+    EXPECT_THROW(registry_drop_missing(copy, false), DocumentError);
+
+    const std::vector<DroppedEntry> dropped = registry_drop_missing(slots, true);
+    ASSERT_EQ(dropped.size(), 4u);
+    EXPECT_EQ(dropped[0].reason, DroppedEntry::Reason::Missing);
+    EXPECT_EQ(dropped[1].reason, DroppedEntry::Reason::NoFile);
+    EXPECT_EQ(dropped[2].reason, DroppedEntry::Reason::NoFile);
+    EXPECT_EQ(dropped[3].reason, DroppedEntry::Reason::NotObject);
+    ASSERT_EQ(slots.size(), 1u);
+    registry_renumber(slots);
+    EXPECT_EQ(slots[0]["slot"], 1);
+}
+
+TEST(SlotRegistry, WriteBackKeepsOnlySlotsInTheDocumentLayout) {
+    ScratchDir dir;
+    Json registry = parse_json(R"({"extra": true, "slots": [{"slot": 1, "name": "Süß 🐠", "file": "/p/Süß 🐠.json"}]})");
+    registry_write(dir / "autoload_slots.json", registry_slots(registry));
+    EXPECT_EQ(read_file(dir / "autoload_slots.json"),
+              "{\n    \"slots\": [\n        {\n            \"slot\": 1,\n            \"name\": \"Süß 🐠\",\n"
+              "            \"file\": \"/p/Süß 🐠.json\"\n        }\n    ]\n}");
+}
+
+TEST(LastPath, WritesWithoutLineEndAndReadsStripped) {
+    ScratchDir dir;
+    const fs::path file = dir / "last_path.txt";
+    last_path_write(file, "/p/[exec touch x].json");
+    EXPECT_EQ(read_file(file), "/p/[exec touch x].json");
+    write_file(file, "  /p/Reef.json \n\t ");
+    EXPECT_EQ(last_path_read(file), "/p/Reef.json");
+    write_file(file, " \n ");
+    EXPECT_EQ(last_path_read(file), std::nullopt);
+}
