@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "tk/interp.h"
+#include "ui/font.h"
 
 namespace korvelt::editor {
 
@@ -50,24 +51,7 @@ const char* kind_word(CanvasItem::Kind k) {
 }  // namespace
 
 std::string editor_font(int size, bool bold) {
-    // One named font per style; sizes in pixels, as everywhere in the studio.
-    static std::unordered_map<int, std::string> names;
-    const int key = size * 2 + (bold ? 1 : 0);
-    auto it = names.find(key);
-    if (it != names.end()) return it->second;
-    static const std::string family = [] {
-        const std::vector<std::string> installed = tk::split_list(tk::call({"font", "families"}));
-        for (const char* wanted : {"Consolas", "DejaVu Sans Mono"}) {
-            for (const auto& f : installed)
-                if (f == wanted) return std::string(wanted);
-        }
-        return std::string("Courier");
-    }();
-    const std::string name = "korvelt_editor_font" + std::to_string(key);
-    if (!tk::try_call({"font", "configure", name})) {
-        tk::call({"font", "create", name, "-family", family, "-size", -size, "-weight", bold ? "bold" : "normal"});
-    }
-    return names.emplace(key, name).first->second;
+    return ui::Font("Consolas", size, bold ? "bold" : "normal").name();
 }
 
 namespace {

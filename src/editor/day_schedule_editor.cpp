@@ -108,14 +108,12 @@ void DayScheduleEditor::_build_inline_editor() {
 
     // The tooltip is a nicety: a failure here leaves the row without it.
     try {
-        std::vector<std::string> cmds;
-        cmds.push_back(tk::bind(fade_btn, "<Enter>", {"%X", "%Y"}, [this](const tk::Args& a) {
-            if (host_) host_->show_tooltip(arg_int(a, 0), arg_int(a, 1), editor::FADE_TOOLTIP);
-        }));
-        cmds.push_back(tk::bind(fade_btn, "<Leave>", {}, [this](const tk::Args&) {
+        fade_btn.bind("<Enter>", [this](const ui::Event& e) {
+            if (host_) host_->show_tooltip(e.x_root, e.y_root, editor::FADE_TOOLTIP);
+        });
+        fade_btn.bind("<Leave>", [this] {
             if (host_) host_->hide_tooltip();
-        }));
-        tk::delete_with_widget(fade_btn, std::move(cmds));
+        });
     } catch (...) {
     }
 }
@@ -268,12 +266,12 @@ void DayScheduleEditor::_show_editor(const StepPtr& step) {
             tk::call({edit_time_lbl, "configure", "-text", heading});
         }
     }
-    if (!edit_stats_lbl.empty()) {
+    if (!edit_stats_lbl.is_null()) {
         // Statistics and toolbar figures: a failure ends this part quietly.
         try {
             const ModePtr edited = edited_mode();
             if (const auto f = editor::step_figures(*step, edited.get())) {
-                editor::set_stats_label(edit_stats_lbl, editor::stats_text(*f), editor::STATS_COLOR);
+                edit_stats_lbl.configure({{"text", editor::stats_text(*f)}, {"text_color", editor::STATS_COLOR}});
                 if (host_) {
                     host_->update_phase_widget(f->current_phase, editor::next_phase_text(*f), f->calculated_par);
                     host_->update_hardware_widget(38.0, -54, f->avg_pwr);
@@ -296,7 +294,7 @@ void DayScheduleEditor::_hide_editor() {
 }
 
 void DayScheduleEditor::_update_fade_btn() {
-    if (!_sel_step || fade_btn.empty()) return;
+    if (!_sel_step || fade_btn.is_null()) return;
     try {
         editor::style_fade_button(fade_btn, editor::fade_look(_sel_step->fade));
     } catch (const std::exception& e) {

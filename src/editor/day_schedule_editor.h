@@ -14,6 +14,8 @@
 #include "editor/timeline_geometry.h"
 #include "model/project.h"
 #include "tk/interp.h"
+#include "ui/button.h"
+#include "ui/label.h"
 
 namespace korvelt {
 
@@ -54,9 +56,12 @@ public:
     ModePtr mode;                         // the mode the last redraw drew
     ConfirmDelete confirm_delete;         // the delete question; the themed dialog by default
 
-    // ---- Widgets (Tk paths) ----
+    // ---- Widgets: Tk paths of the plain ones, handles of the themed ones ----
     std::string canvas, info_lbl, hint_lbl;
-    std::string edit_frame, edit_time_lbl, fade_btn, edit_stats_lbl, btn_header_delete;
+    std::string edit_frame, edit_time_lbl;
+    ui::Button fade_btn;
+    ui::Label edit_stats_lbl;
+    ui::Button btn_header_delete;
 
     // ---- Drawing and geometry ----
     // Repaints the whole day of force_mode, else of the edited mode; stores it in `mode`.

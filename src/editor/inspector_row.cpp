@@ -2,7 +2,6 @@
 
 #include "app/palette.h"
 #include "editor/canvas_painter.h"
-#include "tk/callbacks.h"
 #include "tk/interp.h"
 
 namespace korvelt::editor {
@@ -14,9 +13,6 @@ InspectorRow build_inspector_row(const std::string& editor_path, std::function<v
     const std::string hdr = row.edit_frame + ".hdr";
     row.edit_time_lbl = hdr + ".time";
     const std::string shift_hint = hdr + ".shift";
-    row.fade_btn = hdr + ".fade";
-    row.edit_stats_lbl = hdr + ".stats";
-    row.btn_header_delete = hdr + ".delete";
 
     tk::call({"frame", row.edit_frame, "-background", BG_PANEL});
     tk::call({"frame", hdr, "-background", BG_PANEL});
@@ -30,24 +26,36 @@ InspectorRow build_inspector_row(const std::string& editor_path, std::function<v
               FG_MUTED, "-font", editor_font(9, false)});
     tk::call({"pack", shift_hint, "-side", "left", "-padx", 8});
 
-    const std::string toggle_cmd = tk::command([fn = std::move(on_toggle)](const tk::Args&) { fn(); });
-    tk::call({"button", row.fade_btn, "-text", "〰 FADE", "-font", editor_font(10, true), "-background", "#0A0A14",
-              "-foreground", "#00FFCC", "-activebackground", "#00CC66", "-activeforeground", "#00FFCC",
-              "-highlightbackground", "#00FFCC", "-highlightthickness", 1, "-borderwidth", 0, "-relief", "flat",
-              "-padx", 6, "-pady", 1, "-command", toggle_cmd});
-    tk::call({"pack", row.fade_btn, "-side", "left", "-padx", "15 10"});
+    const ui::Widget header(hdr);
+    row.fade_btn = ui::Button(header, {{"text", "〰 FADE"},
+                                       {"font", {"Consolas", 10, "bold"}},
+                                       {"fg_color", "#0A0A14"},
+                                       {"text_color", "#00FFCC"},
+                                       {"border_color", "#00FFCC"},
+                                       {"border_width", 1},
+                                       {"hover_color", "#00CC66"},
+                                       {"width", 85},
+                                       {"height", 22},
+                                       {"corner_radius", 4},
+                                       {"command", std::move(on_toggle)}});
+    row.fade_btn.pack({{"side", "left"}, {"padx", {15, 10}}});
 
-    tk::call({"label", row.edit_stats_lbl, "-text", START_STATS, "-background", BG_PANEL, "-foreground", STATS_COLOR,
-              "-font", editor_font(10, true)});
-    tk::call({"pack", row.edit_stats_lbl, "-side", "left", "-padx", "15 5"});
+    row.edit_stats_lbl = ui::Label(
+        header, {{"text", START_STATS}, {"text_color", STATS_COLOR}, {"font", {"Consolas", 10, "bold"}}});
+    row.edit_stats_lbl.pack({{"side", "left"}, {"padx", {15, 5}}});
 
-    const std::string delete_cmd = tk::command([fn = std::move(on_delete)](const tk::Args&) { fn(); });
-    tk::call({"button", row.btn_header_delete, "-text", get_t("btn_main_delete_step"), "-font", editor_font(9, true),
-              "-background", "#2E1C24", "-foreground", "#FF4444", "-activebackground", "#4A1D24",
-              "-activeforeground", "#FF4444", "-highlightbackground", "#773333", "-highlightthickness", 1,
-              "-borderwidth", 0, "-relief", "flat", "-padx", 6, "-pady", 1, "-command", delete_cmd});
-    tk::call({"pack", row.btn_header_delete, "-side", "right", "-padx", "5 12", "-pady", 2});
-    tk::delete_with_widget(row.edit_frame, {toggle_cmd, delete_cmd});
+    row.btn_header_delete = ui::Button(header, {{"text", get_t("btn_main_delete_step")},
+                                                {"font", {"Consolas", 9, "bold"}},
+                                                {"fg_color", "#2E1C24"},
+                                                {"text_color", "#FF4444"},
+                                                {"hover_color", "#4A1D24"},
+                                                {"border_color", "#773333"},
+                                                {"border_width", 1},
+                                                {"width", 110},
+                                                {"height", 22},
+                                                {"corner_radius", 4},
+                                                {"command", std::move(on_delete)}});
+    row.btn_header_delete.pack({{"side", "right"}, {"padx", {5, 12}}, {"pady", 2}});
 
     for (const char* name : {".gap1", ".gap2"}) {
         const std::string spacer = row.edit_frame + name;
@@ -57,14 +65,13 @@ InspectorRow build_inspector_row(const std::string& editor_path, std::function<v
     return row;
 }
 
-void style_fade_button(const std::string& button, const FadeLook& look) {
-    tk::call({button, "configure", "-text", look.text, "-background", look.fg_color, "-foreground", look.text_color,
-              "-activeforeground", look.text_color, "-highlightbackground", look.border_color, "-highlightthickness",
-              look.border_width, "-activebackground", look.hover_color});
-}
-
-void set_stats_label(const std::string& label, const std::string& text, const std::string& color) {
-    tk::call({label, "configure", "-text", text, "-foreground", color});
+void style_fade_button(ui::Button button, const FadeLook& look) {
+    button.configure({{"text", look.text},
+                      {"fg_color", look.fg_color},
+                      {"text_color", look.text_color},
+                      {"border_color", look.border_color},
+                      {"border_width", look.border_width},
+                      {"hover_color", look.hover_color}});
 }
 
 }  // namespace korvelt::editor

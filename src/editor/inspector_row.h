@@ -1,29 +1,30 @@
 #pragma once
-// The step inspector row's widgets: built once, hidden, under the timeline. Kept apart
-// from the editor so the themed look lives in one place.
+// The step inspector row's widgets: built once, hidden, under the timeline. The frame and
+// the heading are plain Tk; the toggle, the statistics line and the delete button come
+// from the themed kit.
 
 #include <functional>
 #include <string>
 
 #include "editor/inspector.h"
+#include "ui/button.h"
+#include "ui/label.h"
 
 namespace korvelt::editor {
 
 struct InspectorRow {
-    std::string edit_frame;         // the row; not packed until a step is shown
-    std::string edit_time_lbl;      // "✎  Step: HH:MM"
-    std::string fade_btn;           // FADE/JUMP toggle
-    std::string edit_stats_lbl;     // statistics line
-    std::string btn_header_delete;  // delete with confirmation
+    std::string edit_frame;        // the row; not packed until a step is shown
+    std::string edit_time_lbl;     // "✎  Step: HH:MM"
+    ui::Button fade_btn;           // FADE/JUMP toggle
+    ui::Label edit_stats_lbl;      // statistics line
+    ui::Button btn_header_delete;  // delete with confirmation
 };
 
 // Builds the row inside the editor frame `editor_path`, unpacked.
 InspectorRow build_inspector_row(const std::string& editor_path, std::function<void()> on_toggle,
                                  std::function<void()> on_delete);
 
-// Restyles the FADE/JUMP button; throws when Tk refuses.
-void style_fade_button(const std::string& button, const FadeLook& look);
-// Sets the statistics line's text and text colour in one go.
-void set_stats_label(const std::string& label, const std::string& text, const std::string& color);
+// Restyles the FADE/JUMP button; throws when the kit refuses.
+void style_fade_button(ui::Button button, const FadeLook& look);
 
 }  // namespace korvelt::editor

@@ -11,6 +11,8 @@
 #include "support/tk_fixture.h"
 #include "tk/events.h"
 #include "tk/interp.h"
+#include "ui/button.h"
+#include "ui/widget.h"
 
 using namespace korvelt;
 using korvelt::testing::make_step;
@@ -83,6 +85,7 @@ protected:
                   static_cast<int>(y), "-state", 256});  // Button1 held
     }
     std::string text_of(const std::string& w) { return tk::call({w, "cget", "-text"}); }
+    std::string text_of(const ui::Widget& w) { return w.cget("text").str(); }
     bool shown(const std::string& w) { return tk::call({"winfo", "manager", w}) == "pack"; }
     int items_with_text(const std::string& text) {
         int n = 0;
@@ -248,28 +251,31 @@ TEST_F(EditorGui, FadeToggleRestylesAndReports) {
     auto s = make_step(600, {40, 40, 40, 40, 40});
     mode().steps = {s};
     editor->redraw();
-    tk::call({editor->fade_btn, "invoke"});  // nothing selected: nothing happens
+    editor->fade_btn.invoke();  // nothing selected: nothing happens
     EXPECT_TRUE(s->fade);
     EXPECT_TRUE(on_change_calls.empty());
 
     press(x_of(600));
     release(x_of(600));
-    tk::call({editor->fade_btn, "invoke"});
+    editor->fade_btn.invoke();
     EXPECT_FALSE(s->fade);
     EXPECT_EQ(text_of(editor->fade_btn), "⚡ JUMP");
-    EXPECT_EQ(tk::call({editor->fade_btn, "cget", "-background"}), "#1F110A");
-    EXPECT_EQ(tk::call({editor->fade_btn, "cget", "-foreground"}), "#FF5500");
+    EXPECT_EQ(editor->fade_btn.cget("fg_color").str(), "#1F110A");
+    EXPECT_EQ(editor->fade_btn.cget("text_color").str(), "#FF5500");
+    EXPECT_EQ(editor->fade_btn.cget("border_color").str(), "#FF5500");
+    EXPECT_EQ(editor->fade_btn.cget("hover_color").str(), "#D44600");
+    EXPECT_EQ(editor->fade_btn.cget("width").integer(), 85);  // size kept from the build
     EXPECT_EQ(on_change_calls.size(), 1u);
     EXPECT_EQ(items_with_text("10:00 JUMP"), 1);
-    tk::call({editor->fade_btn, "invoke"});
+    editor->fade_btn.invoke();
     EXPECT_TRUE(s->fade);
     EXPECT_EQ(text_of(editor->fade_btn), "〰 FADE");
     EXPECT_EQ(on_change_calls.size(), 2u);
 
     // Its tooltip goes through the host.
     pump();
-    tk::call({"event", "generate", editor->fade_btn, "<Enter>"});
-    tk::call({"event", "generate", editor->fade_btn, "<Leave>"});
+    tk::call({"event", "generate", editor->fade_btn.path(), "<Enter>"});
+    tk::call({"event", "generate", editor->fade_btn.path(), "<Leave>"});
     EXPECT_EQ(host.tooltips, (std::vector<std::string>{"Smooth transition from the previous schedule timepoint step"}));
     EXPECT_EQ(host.hides, 1);
 }
@@ -279,12 +285,12 @@ TEST_F(EditorGui, ConfirmedDeleteRemovesTheSelectedStep) {
     auto b = make_step(800);
     mode().steps = {a, b};
     editor->redraw();
-    tk::call({editor->btn_header_delete, "invoke"});
+    editor->btn_header_delete.invoke();
     EXPECT_TRUE(asked.empty());  // nothing selected: no question
 
     press(x_of(75));
     release(x_of(75));
-    tk::call({editor->btn_header_delete, "invoke"});
+    editor->btn_header_delete.invoke();
     ASSERT_EQ(asked, (std::vector<std::string>{"01:15"}));
     EXPECT_EQ(mode().steps.size(), 2u);  // not before the answer
     pending_yes();
@@ -303,25 +309,36 @@ TEST_F(EditorGui, TheRealDeleteDialogAsksAndDeletesOnYes) {
     press(x_of(75));
     release(x_of(75));
     auto open_dialog = [this] {
-        tk::call({editor->btn_header_delete, "invoke"});
+        editor->btn_header_delete.invoke();
         for (const auto& w : tk::split_list(tk::call({"winfo", "children", editor->path()}))) {
             if (tk::call({"winfo", "class", w}) == "Toplevel") return w;
         }
         return std::string();
     };
+    // The dialog's parts: two labels, then a frame holding YES and NO.
+    auto answer = [](const std::string& dialog, const std::string& text) {
+        for (const ui::Widget& w : ui::Widget(dialog).winfo_children()) {
+            for (const ui::Widget& b : w.winfo_children())
+                if (b.is<ui::Button>() && b.cget("text").str() == text) return b.as<ui::Button>();
+        }
+        return ui::Button();
+    };
     std::string dialog = open_dialog();
     ASSERT_FALSE(dialog.empty());
     EXPECT_EQ(tk::call({"wm", "title", dialog}), "Delete Timepoint");
-    EXPECT_EQ(tk::call({dialog + ".time", "cget", "-text"}), "Time: 01:15");
+    const auto parts = ui::Widget(dialog).winfo_children();
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(text_of(parts[0]), "Time: 01:15");
+    EXPECT_EQ(text_of(parts[1]), "Really remove this step from\nyour active light profile?");
 
-    tk::call({dialog + ".buttons.no", "invoke"});
+    answer(dialog, "❌ NO").invoke();
     EXPECT_EQ(tk::call({"winfo", "exists", dialog}), "0");
     EXPECT_EQ(mode().steps.size(), 1u);
     EXPECT_EQ(editor->_sel_step, a);
 
     dialog = open_dialog();
     ASSERT_FALSE(dialog.empty());
-    tk::call({dialog + ".buttons.yes", "invoke"});
+    answer(dialog, "✔ YES").invoke();
     EXPECT_EQ(tk::call({"winfo", "exists", dialog}), "0");
     EXPECT_TRUE(mode().steps.empty());
     EXPECT_EQ(on_change_calls.size(), 1u);
