@@ -1,0 +1,116 @@
+#include "ui/entry.h"
+
+#include "tk/interp.h"
+#include "ui/field.h"
+#include "ui/theme.h"
+
+namespace korvelt::ui {
+
+namespace {
+
+using namespace detail;
+
+class EntryState : public FieldState {
+public:
+    std::string kind() const override { return Entry::KIND; }
+
+    const OptionTable& table() const override {
+        static const OptionTable t = {
+            {"width", theme::BUTTON_WIDTH},
+            {"height", theme::BUTTON_HEIGHT},
+            {"font", Font()},
+            {"fg_color", theme::FIELD},
+            {"border_color", theme::FIELD_BORDER},
+            {"border_width", theme::FIELD_BORDER_WIDTH},
+            {"corner_radius", theme::CORNER_RADIUS},
+            {"text_color", theme::TEXT},
+            {"placeholder_text", ""},
+            {"placeholder_text_color", theme::PLACEHOLDER},
+            {"show", ""},
+            {"justify", "left"},
+            {"state", "normal"},
+        };
+        return t;
+    }
+
+    void build() override {
+        build_field();
+        restyle({});
+    }
+
+    void restyle(const std::vector<std::string>& changed) override {
+        style_field(changed);
+        tk::call({inner, "configure", "-justify", str("justify")});
+        if (placeholder_) {
+            // Re-show it with the current text and colour.
+            hide_placeholder();
+            show_placeholder();
+        } else {
+            tk::call({inner, "configure", "-show", str("show")});
+            show_placeholder();
+        }
+    }
+
+    void on_event(const std::string& part, Ev ev, const tk::Args& args) override {
+        FieldState::on_event(part, ev, args);
+        if (part != inner) return;
+        if (ev == Ev::FOCUS_IN) hide_placeholder();
+        if (ev == Ev::FOCUS_OUT) show_placeholder();
+    }
+
+    std::string text() const { return placeholder_ ? std::string() : tk::call({inner, "get"}); }
+
+    void insert(const tk::Word& index, const std::string& text) {
+        if (disabled()) return;
+        hide_placeholder();
+        tk::call({inner, "insert", index, text});
+        show_placeholder();
+    }
+
+    void erase(const tk::Word& first, const std::optional<tk::Word>& last) {
+        if (disabled() || placeholder_) return;
+        if (last)
+            tk::call({inner, "delete", first, *last});
+        else
+            tk::call({inner, "delete", first});
+        show_placeholder();
+    }
+
+private:
+    void show_placeholder() {
+        std::string hint = str("placeholder_text");
+        if (placeholder_ || hint.empty() || focused_ || !tk::call({inner, "get"}).empty()) return;
+        writable([&] {
+            tk::call({inner, "insert", 0, hint});
+            tk::call({inner, "configure", "-show", "", "-foreground", str("placeholder_text_color"),
+                      "-disabledforeground", str("placeholder_text_color")});
+        });
+        placeholder_ = true;
+    }
+
+    void hide_placeholder() {
+        if (!placeholder_) return;
+        writable([&] {
+            tk::call({inner, "delete", 0, "end"});
+            tk::call({inner, "configure", "-show", str("show"), "-foreground", text_color(), "-disabledforeground",
+                      dimmed_text()});
+        });
+        placeholder_ = false;
+    }
+
+    bool placeholder_ = false;
+};
+
+EntryState& entry_state(detail::State& st) { return static_cast<EntryState&>(st); }
+
+}  // namespace
+
+Entry::Entry(const Widget& master, const Options& options) : Widget(make<EntryState>(master, options)) {}
+
+std::string Entry::get() const { return entry_state(live()).text(); }
+
+void Entry::insert(const tk::Word& index, const std::string& text) { entry_state(live()).insert(index, text); }
+
+void Entry::erase(const tk::Word& first, const std::optional<tk::Word>& last) { entry_state(live()).erase(first, last); }
+
+}  // namespace korvelt::ui

@@ -1,0 +1,97 @@
+#include "ui/progress_bar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tk/interp.h"
+#include "ui/draw.h"
+#include "ui/state.h"
+#include "ui/theme.h"
+
+namespace korvelt::ui {
+
+namespace {
+
+using namespace detail;
+
+class ProgressState : public State {
+public:
+    std::string kind() const override { return ProgressBar::KIND; }
+
+    const OptionTable& table() const override {
+        static const OptionTable t = {
+            {"width", 200},
+            {"height", 8},
+            {"fg_color", theme::CONTROL},
+            {"progress_color", theme::ACCENT},
+            {"border_color", theme::FIELD_BORDER},
+            {"border_width", 0},
+            {"corner_radius", 5},
+        };
+        return t;
+    }
+
+    void build() override {
+        w_ = integer("width");
+        h_ = integer("height");
+        tk::call({"canvas", path, "-width", w_, "-height", h_, "-highlightthickness", 0, "-borderwidth", 0,
+                  "-background", bg});
+        add_part(path, Role::OUTER, "Canvas");
+        track_.draw(path, 0, 0, 1, 1, BoxStyle());
+        bar_.draw(path, 0, 0, 1, 1, BoxStyle());
+        restyle({});
+    }
+
+    void restyle(const std::vector<std::string>& changed) override {
+        if (changed_any(changed, {"bg"})) tk::call({path, "configure", "-background", bg});
+        if (changed_any(changed, {"width", "height"})) {
+            tk::call({path, "configure", "-width", integer("width"), "-height", integer("height")});
+            if (!configured_) w_ = integer("width"), h_ = integer("height");
+        }
+        redraw();
+    }
+
+    void on_event(const std::string&, Ev ev, const tk::Args& args) override {
+        if (ev == Ev::CONFIGURE && args.size() >= 3) {
+            configured_ = true;
+            w_ = tk::to_int(args[1]);
+            h_ = tk::to_int(args[2]);
+            redraw();
+        }
+    }
+
+    void set(double f) {
+        fraction_ = f;
+        redraw();
+    }
+    double fraction() const { return fraction_; }
+
+private:
+    void redraw() {
+        int bw = integer("border_width"), r = integer("corner_radius");
+        track_.draw(path, 0, 0, w_, h_, BoxStyle::uniform(r, bw, fill(), color("border_color"), bg));
+        double f = std::isnan(fraction_) ? 0 : std::clamp(fraction_, 0.0, 1.0);
+        int inner = std::max(0, w_ - 2 * bw);
+        int x1 = bw + static_cast<int>(std::lround(inner * f));
+        if (x1 <= bw) {
+            bar_.hide();
+            return;
+        }
+        // The bar is composed over the track, so its ends are smooth wherever it stops.
+        bar_.draw(path, bw, bw, x1, h_ - bw, BoxStyle::uniform(std::max(r - bw, 0), 0, str("progress_color"), "", ""));
+    }
+
+    RoundBox track_, bar_;
+    double fraction_ = 0;
+    int w_ = 0, h_ = 0;
+    bool configured_ = false;
+};
+
+}  // namespace
+
+ProgressBar::ProgressBar(const Widget& master, const Options& options) : Widget(make<ProgressState>(master, options)) {}
+
+void ProgressBar::set(double fraction) { static_cast<ProgressState&>(live()).set(fraction); }
+double ProgressBar::get() const { return static_cast<ProgressState&>(live()).fraction(); }
+
+}  // namespace korvelt::ui
