@@ -35,6 +35,15 @@ std::string import_display_name(std::string_view path) {
     return out;
 }
 
+bool has_json_extension(std::string_view path) {
+    if (path.size() < 5) return false;
+    std::string tail(path.substr(path.size() - 5));
+    for (char& c : tail) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return tail == ".json";
+}
+
 bool is_safe_profile_name(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return false;

@@ -19,6 +19,9 @@ std::string base_name_without_extension(std::string_view path);
 // ("backup_Reef.json" gives "Reef", "my_backup_backup_x.json" gives "my_x").
 std::string import_display_name(std::string_view path);
 
+// True when the text ends in ".json", letters in any case ("Day.JSON").
+bool has_json_extension(std::string_view path);
+
 // True when `name` + ".json" stays a plain file name directly in its folder: not empty,
 // not "." or "..", no "/", "\\" or NUL, not absolute.
 bool is_safe_profile_name(std::string_view name);

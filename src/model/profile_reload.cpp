@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "model/document_outcome.h"
+#include "model/file_names.h"
 #include "model/profile_document.h"
 #include "model/slot_registry.h"
 #include "util/json_text.h"
@@ -13,15 +14,6 @@ namespace korvelt {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool has_json_suffix(const std::string& path) {
-    if (path.size() < 5) return false;
-    std::string tail = path.substr(path.size() - 5);
-    for (char& c : tail) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return tail == ".json";
-}
 
 }  // namespace
 
@@ -58,7 +50,7 @@ ReloadOutcome reload_autoload_profiles(const fs::path& registry_file) {
                 console.print("⚠ PROFIL FEHLT: " + path);
                 continue;
             }
-            if (!has_json_suffix(path)) continue;
+            if (!has_json_extension(path)) continue;
             ModePtr mode = load_mode_from_json(read_json_document(path));
             if (!mode) continue;
             if (entry.contains("name")) {

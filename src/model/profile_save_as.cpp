@@ -12,15 +12,6 @@ namespace korvelt {
 
 namespace {
 
-bool ends_with_json_suffix(const std::string& name) {
-    if (name.size() < 5) return false;
-    std::string tail = name.substr(name.size() - 5);
-    for (char& c : tail) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return tail == ".json";
-}
-
 void update_registry(const std::string& file_text, ConsoleLines& console, const DocumentPaths& paths) {
     Json registry = registry_load(paths.autoload_slots);
     Json& slots = registry_slots(registry);
@@ -47,7 +38,7 @@ SaveAsOutcome save_as(const std::string& typed_name, Mode* mode, const EffectSwi
         out.box = {BoxMessage::Kind::Warning, "Input Error", "Filename must not be empty!"};
         return out;
     }
-    if (ends_with_json_suffix(name)) name.resize(name.size() - 5);
+    if (has_json_extension(name)) name.resize(name.size() - 5);
     out.name = name;
     // A typed name is a file name in the presets folder, never a path out of it.
     if (!is_safe_profile_name(name)) {

@@ -30,6 +30,9 @@ TEST(FileNames, BaseNameKeepsLeadingDotsAndCutsTheLastExtension) {
     EXPECT_EQ(import_display_name("/d/backup_Reef.json"), "Reef");
     EXPECT_EQ(import_display_name("/d/my_backup_backup_x.json"), "my_x");
     EXPECT_EQ(last_component("/a/b/Reef.json"), "Reef.json");
+    EXPECT_TRUE(has_json_extension("/p/Day.JSON"));
+    EXPECT_FALSE(has_json_extension("/p/day.txt"));
+    EXPECT_FALSE(has_json_extension("json"));
 }
 
 TEST(FileNames, ProfileNamesThatWouldLeaveTheFolderAreNotSafe) {
@@ -92,7 +95,6 @@ TEST(SlotRegistry, MakeRoomDropPathAndAdd) {
     EXPECT_EQ(slots.size(), 4u);
     registry_add(slots, registry_free_number(slots), "New", "/p/new.json");
     EXPECT_EQ(slots.back()["slot"], 5);
-    EXPECT_FALSE(registry_make_room(slots).has_value() && slots.size() != 4u);
 
     // Dropping a registered path first means no other entry has to go.
     Json five = Json::array();

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "documents_fixture.h"
+#include "model/profile_document.h"
+#include "model/project_document.h"
+#include "util/convert.h"
+#include "util/safe_file.h"
+
+using namespace korvelt;
+using namespace korvelt::testing;
+
+TEST(ProjectDocument, ConvertsStepsLooselyAndDropsTheBadOnes) {
+    ScratchDir dir;
+    write_file(dir / "KI_x.json", R"({"active_mode": 1, "modes": [
+        {"name": "Day", "steps": [
+            {"minute": 600, "values": [10, 20]},
+            {"minute": 90.9, "fade": 0},
+            {"minute": "480", "fade": null, "values": "50"},
+            {"values": [1, 2, 3, 4, 5]},
+            {"minute": "7.5"},
+            {"minute": 300, "values": null},
+            {"minute": 300, "fade": "false", "values": [1, 2, 3, 4, 5, 6, 7]},
+            7
+        ]},
+        {"description": "Mine", "steps": {"minute": 1}},
+        {"name": "Text steps", "steps": "abc"}
+    ]})");
+    const ProjectPtr project = load_project_from_json(dir / "KI_x.json");
+    ASSERT_EQ(project->modes.size(), 3u);
+    EXPECT_EQ(project->active_mode, 0u);
+    const Mode& day = *project->modes[0];
+    EXPECT_EQ(day.name, "Day");
+    EXPECT_EQ(day.description, "Trelio Mini Preset");
+    ASSERT_EQ(day.steps.size(), 4u);
+    EXPECT_EQ(day.steps[0]->time_min, 90);
+    EXPECT_FALSE(day.steps[0]->fade);
+    EXPECT_EQ(day.steps[0]->brightness, (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(day.steps[1]->time_min, 300);
+    EXPECT_TRUE(day.steps[1]->fade);  // the text "false" is true
+    EXPECT_EQ(day.steps[1]->brightness.size(), 7u);
+    EXPECT_EQ(day.steps[2]->time_min, 480);
+    EXPECT_EQ(day.steps[2]->brightness, (std::vector<int>{5, 0}));  // a text's characters
+    EXPECT_FALSE(day.steps[2]->fade);
+    EXPECT_EQ(day.steps[3]->brightness, (std::vector<int>{10, 20}));
+    EXPECT_EQ(project->modes[1]->name, "Unnamed_Slot");
+    EXPECT_EQ(project->modes[1]->description, "Mine");
+    EXPECT_TRUE(project->modes[1]->steps.empty());
+    EXPECT_TRUE(project->modes[2]->steps.empty());
+    EXPECT_EQ(project->voltage, 12);
+}
+
+TEST(ProjectDocument, EmptyOrMissingModesGiveTheDefaultProfile) {
+    ScratchDir dir;
+    for (const char* text : {"{}", R"({"modes": null})", R"({"modes": []})", R"({"modes": {"a": 1}})"}) {
+        write_file(dir / "p.json", text);
+        const ProjectPtr project = load_project_from_json(dir / "p.json");
+        ASSERT_EQ(project->modes.size(), 1u) << text;
+        EXPECT_EQ(project->modes[0]->name, "Modus 1");
+        EXPECT_EQ(dump_compact(*live_fade_target(*project, LIVE_FADE_DEFAULT_MINUTE)),
+                  R"({"Channel 1": 0, "Channel 2": 0, "Channel 3": 0, "Channel 4": 0, "Channel 5": 0})");
+    }
+}
+
+TEST(ProjectDocument, BadDocumentsFailAsAWhole) {
+    ScratchDir dir;
+    EXPECT_THROW(load_project_from_json(dir / "missing.json"), FileReadError);
+    EXPECT_THROW(load_project_from_json(dir.path()), FileReadError);
+    struct Case {
+        const char* text;
+        bool json_error;
+    };
+    for (const Case c : {Case{"{", true}, Case{"[]", false}, Case{R"({"modes": [1]})", false},
+                         Case{R"({"modes": [{"steps": null}]})", false}, Case{R"({"modes": [{"steps": 3}]})", false}}) {
+        write_file(dir / "p.json", c.text);
+        if (c.json_error) {
+            EXPECT_THROW(load_project_from_json(dir / "p.json"), JsonTextError) << c.text;
+        } else {
+            EXPECT_THROW(load_project_from_json(dir / "p.json"), DocumentError) << c.text;
+        }
+    }
+}
+
+TEST(ProjectDocument, LiveFadeTargetsTheFirstProfileAtTheMinute) {
+    Project project;
+    project.modes[0]->steps = {make_step(300, {0, 0, 0, 0, 0}), make_step(500, {100, 50, 20, 10, 0})};
+    EXPECT_EQ(dump_compact(*live_fade_target(project, LIVE_FADE_DEFAULT_MINUTE)),
+              R"({"Channel 1": 52, "Channel 2": 26, "Channel 3": 10, "Channel 4": 5, "Channel 5": 0})");
+    // Fewer levels than channels: the missing channels target 0; a fade that cannot be computed gives nothing.
+    project.modes[0]->steps = {make_step(0, {40, 30})};
+    EXPECT_EQ(dump_compact(*live_fade_target(project, 405)),
+              R"({"Channel 1": 40, "Channel 2": 30, "Channel 3": 0, "Channel 4": 0, "Channel 5": 0})");
+    project.modes[0]->steps.push_back(make_step(600, {1, 2}));
+    EXPECT_FALSE(live_fade_target(project, 405).has_value());
+}
