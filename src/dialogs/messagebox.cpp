@@ -1,0 +1,133 @@
+#include "dialogs/messagebox.h"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "dialogs/box_style.h"
+#include "tk/events.h"
+#include "tk/interp.h"
+#include "ui/button.h"
+#include "ui/frame.h"
+#include "ui/label.h"
+#include "ui/window.h"
+
+namespace korvelt::dialogs {
+
+namespace {
+
+ui::Widget g_parent;
+
+// Places the box over the parent; on any failure the window manager places it.
+void centre_over(ui::Toplevel& box, const ui::Widget& parent) {
+    try {
+        parent.update_idletasks();
+        box.geometry(box_geometry(parent.winfo_rootx(), parent.winfo_rooty(), parent.winfo_width(),
+                                  parent.winfo_height()));
+    } catch (const std::exception&) {
+    }
+}
+
+// Builds and shows one box and waits until it is gone; the answer of YES or NO, if any.
+std::optional<bool> cyber_box(const std::string& title, const std::string& message, bool ask, ui::Widget parent) {
+    if (parent.is_null()) parent = g_parent;
+    const BoxColors colors = draw_box_colors();
+
+    ui::Toplevel box(parent.is_null() ? ui::Widget(".") : parent, {{"fg_color", colors.bg}});
+    box.title(title);
+    box.geometry(std::to_string(BOX_WIDTH) + "x" + std::to_string(BOX_HEIGHT));
+    box.resizable(false, false);
+    if (!parent.is_null()) centre_over(box, parent);
+    box.lift();
+    box.focus_force();
+    box.grab_set();  // without the grab the box still blocks its caller
+
+    ui::Frame frame(box, {{"fg_color", colors.bg},
+                          {"border_width", 2},
+                          {"border_color", colors.neon},
+                          {"corner_radius", 12}});
+    frame.pack({{"fill", "both"}, {"expand", true}, {"padx", 8}, {"pady", 8}});
+
+    // The button row is packed first, at the bottom, so a long message can only take the
+    // space left between heading and buttons and never pushes the buttons out of the box.
+    auto result = std::make_shared<std::optional<bool>>();
+    ui::Frame row(frame, {{"fg_color", "transparent"}, {"corner_radius", 0}});
+    row.pack({{"side", "bottom"}});
+    if (ask) {
+        ui::Button yes(row, {{"text", "YES"},
+                             {"fg_color", colors.button},
+                             {"hover_color", colors.neon},
+                             {"width", 100},
+                             {"command", [result, box]() mutable {
+                                  *result = true;
+                                  box.destroy();
+                              }}});
+        yes.pack({{"side", "left"}, {"padx", 50}, {"pady", 15}});
+        ui::Button no(row, {{"text", "NO"},
+                            {"fg_color", std::string(NO_FILL)},
+                            {"hover_color", std::string(NO_HOVER)},
+                            {"width", 100},
+                            {"command", [result, box]() mutable {
+                                 *result = false;
+                                 box.destroy();
+                             }}});
+        no.pack({{"side", "right"}, {"padx", 50}, {"pady", 15}});
+    } else {
+        ui::Button ok(row, {{"text", "OK"},
+                            {"fg_color", colors.button},
+                            {"hover_color", colors.neon},
+                            {"width", 100},
+                            {"height", 28},
+                            {"corner_radius", 6},
+                            {"command", [box]() mutable { box.destroy(); }}});
+        ok.pack({{"pady", 15}});
+    }
+
+    ui::Label heading(frame, {{"text", "⚡ " + title},
+                              {"text_color", colors.title},
+                              {"font", {"Consolas", 16, "bold"}}});
+    heading.pack({{"pady", ui::Pad{20, 10}}});
+    ui::Label text(frame, {{"text", message},
+                           {"text_color", colors.text},
+                           {"font", {"Consolas", 11}},
+                           {"wraplength", 360},
+                           {"justify", "center"}});
+    text.pack({{"pady", 10}});
+
+    box.wait_window();
+    return *result;
+}
+
+bool refuse_off_gui_thread(const std::string& title) {
+    if (tk::on_gui_thread()) return false;
+    std::cerr << "❌ [DIALOGS] message box \"" << title
+              << "\" was asked for from a worker thread; not shown (boxes open on the GUI thread only)\n";
+    return true;
+}
+
+void show(const std::string& title, const std::string& message, const ui::Widget& parent) {
+    if (refuse_off_gui_thread(title)) return;
+    cyber_box(title, message, false, parent);
+}
+
+}  // namespace
+
+void set_messagebox_parent(const ui::Widget& parent) { g_parent = parent; }
+ui::Widget messagebox_parent() { return g_parent; }
+
+void showinfo(const std::string& title, const std::string& message, const ui::Widget& parent) {
+    show(title, message, parent);
+}
+void showwarning(const std::string& title, const std::string& message, const ui::Widget& parent) {
+    show(title, message, parent);
+}
+void showerror(const std::string& title, const std::string& message, const ui::Widget& parent) {
+    show(title, message, parent);
+}
+
+bool askyesno(const std::string& title, const std::string& message, const ui::Widget& parent) {
+    if (refuse_off_gui_thread(title)) return false;
+    return cyber_box(title, message, true, parent).value_or(false);
+}
+
+}  // namespace korvelt::dialogs

@@ -1,0 +1,101 @@
+#pragma once
+// Drives the dialogs the way a user would: finds the open box under its owner, presses its
+// buttons, or closes it through the window manager's WM_DELETE_WINDOW message.
+
+// gtest comes before X11, whose macros (None, Bool, Status) clash with its names.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <tk.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tk/events.h"
+#include "tk/interp.h"
+#include "ui/button.h"
+#include "ui/label.h"
+#include "ui/window.h"
+
+namespace korvelt::testing {
+
+// The newest kit top-level window directly under `owner`, or a null handle.
+inline ui::Toplevel find_box(const ui::Widget& owner) {
+    ui::Toplevel found;
+    for (const ui::Widget& c : owner.winfo_children())
+        if (c.is<ui::Toplevel>()) found = c.as<ui::Toplevel>();
+    return found;
+}
+
+inline void collect(const ui::Widget& w, std::vector<ui::Widget>& out) {
+    for (const ui::Widget& c : w.winfo_children()) {
+        out.push_back(c);
+        collect(c, out);
+    }
+}
+
+inline std::vector<ui::Widget> descendants(const ui::Widget& w) {
+    std::vector<ui::Widget> out;
+    collect(w, out);
+    return out;
+}
+
+inline ui::Button find_button(const ui::Widget& w, const std::string& text) {
+    for (const ui::Widget& c : descendants(w))
+        if (c.is<ui::Button>() && c.cget("text").str() == text) return c.as<ui::Button>();
+    return {};
+}
+
+inline std::vector<std::string> label_texts(const ui::Widget& w) {
+    std::vector<std::string> out;
+    for (const ui::Widget& c : descendants(w))
+        if (c.is<ui::Label>()) out.push_back(c.cget("text").str());
+    return out;
+}
+
+// An Xlib function from the libX11 that Tk has loaded (the tests do not link X11 themselves).
+template <class F>
+F* xlib(const char* name) {
+    auto* fn = reinterpret_cast<F*>(dlsym(RTLD_DEFAULT, name));
+    if (!fn) throw std::runtime_error(std::string("no ") + name + " in the loaded libX11");
+    return fn;
+}
+
+// Sends the window manager's close request to a top-level window, as its close control does.
+inline void send_wm_delete(const ui::Widget& window) {
+    Display* display = Tk_Display(Tk_MainWindow(tk::interp()));
+    auto intern = xlib<decltype(XInternAtom)>("XInternAtom");
+    const Window wrapper = std::stoul(tk::call({"wm", "frame", window.path()}), nullptr, 16);
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = wrapper;
+    ev.xclient.message_type = intern(display, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(intern(display, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    xlib<decltype(XSendEvent)>("XSendEvent")(display, wrapper, False, NoEventMask, &ev);
+    xlib<decltype(XFlush)>("XFlush")(display);
+}
+
+// Runs `act` on the box under `owner` once it is open (checked every 20 ms, for at most
+// `tries` rounds); `seen` records whether a box was found.
+inline void when_box_opens(const ui::Widget& owner, std::function<void(ui::Toplevel)> act, bool* seen = nullptr,
+                           int tries = 150) {
+    tk::after(20, [owner, act, seen, tries] {
+        ui::Toplevel box = find_box(owner);
+        if (!box.is_null() && box.winfo_exists()) {
+            if (seen) *seen = true;
+            act(box);
+        } else if (tries > 0) {
+            when_box_opens(owner, act, seen, tries - 1);
+        }
+    });
+}
+
+}  // namespace korvelt::testing
+
+#undef None
+#undef Bool
+#undef Status
+#undef Success
