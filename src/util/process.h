@@ -1,0 +1,58 @@
+#pragma once
+// The one way the studio runs another program: an argument vector (never a shell), both
+// output streams read at once so a chatty child cannot block, an optional time-out that
+// ends the child's whole process group, and no secret settings in the child's environment.
+// Safe to call from worker threads; touches no Tcl.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace korvelt {
+
+struct ProcessOptions {
+    // 0: wait as long as the child runs. On time-out the child's process group gets
+    // SIGTERM, then SIGKILL after a short grace.
+    std::chrono::milliseconds timeout{0};
+    // The child's working folder (the studio's own when unset).
+    std::optional<std::filesystem::path> cwd;
+    // Variables added to or replaced in the child's environment.
+    std::vector<std::pair<std::string, std::string>> set_env;
+    // Hand KORVELT_..._KEY settings to the child too (only the self-restart needs them).
+    bool keep_secrets = false;
+    // Written to the child's standard input, which is then closed; empty: /dev/null.
+    std::string stdin_text;
+    // Standard error goes into `out`, interleaved as the child wrote it.
+    bool merge_stderr = false;
+    // Called on the calling thread for each line of standard output as it arrives
+    // (without its end; "\n", "\r\n" and a lone "\r" each end a line, for progress
+    // counters). The output is collected in `out` as well. An exception thrown here ends
+    // the child and propagates out of run_process.
+    std::function<void(std::string_view line)> on_line;
+};
+
+struct ProcessResult {
+    bool started = false;
+    int exit_code = -1;  // the exit status; -1 when killed by a signal or not started
+    bool timed_out = false;
+    std::string out;
+    std::string err;
+    std::string error;  // why it did not start
+};
+
+// Runs argv[0] (looked up by find_program) with the arguments, waits for it and collects
+// its output. Once the child has exited, output still arriving from programs it left
+// running in the background is not waited for. The child gets none of the studio's other
+// open files.
+ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+// A name holding a "/" is used as given when it is an executable file; any other name is
+// searched on PATH. The result is absolute (against the studio's working folder).
+std::optional<std::filesystem::path> find_program(std::string_view name);
+
+}  // namespace korvelt
