@@ -38,7 +38,7 @@ struct ProcessOptions {
 
 struct ProcessResult {
     bool started = false;
-    int exit_code = -1;  // the exit status; -1 when killed by a signal or not started
+    int exit_code = -1;  // the exit status; -1 when killed by a signal, timed out or not started
     bool timed_out = false;
     std::string out;
     std::string err;
