@@ -1,22 +1,53 @@
-// The studio's entry point.
+// The studio's entry point: settings, folders, the environment check, the main window and
+// the event loop. A failure before the loop ends the program with status 1.
+
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
+#include "app/env_check.h"
+#include "app/paths.h"
+#include "app/vantor_app.h"
+#include "editor/day_schedule_editor.h"
+#include "tk/events.h"
 #include "tk/interp.h"
+#include "util/settings.h"
 
 int main(int argc, char** argv) {
     (void)argc;
     using namespace korvelt;
+    namespace fs = std::filesystem;
     try {
+        settings::load_env_file(fs::current_path() / ".env");
+
+        const fs::path program = executable_path();
+        const fs::path base_dir =
+            program_directory(argv[0], settings::get_raw("APPIMAGE"), program, fs::current_path());
+        std::printf("🔥 BASE_DIR: %s\n🔥 SYS.EXECUTABLE: %s\n🔥 SYS.ARGV0: %s\n", base_dir.c_str(), program.c_str(),
+                    argv[0]);
+
+        const char* home = std::getenv("HOME");
+        AppPaths paths = make_app_paths(base_dir, data_base_folder(settings::get_raw("XDG_DATA_HOME"),
+                                                                   home ? fs::path(home) : fs::path(".")));
+        create_data_folders(paths);
+        set_app_paths(paths);
+
+        auto_repair_system_environment(argv[0]);
+
         tk::init(argv[0]);
-        tk::call({"wm", "title", ".", "Vantor Trelio Light Studio Pro v3.1"});
-        tk::call({"wm", "geometry", ".", "1550x1020"});
-        tk::call({"wm", "minsize", ".", 1400, 950});
-        tk::call({".", "configure", "-background", "#1a1a2e"});
+        static VantorApp* app = new VantorApp();  // lives until the process ends
+        app->root.protocol("WM_DELETE_WINDOW", [] { on_app_close(); });
+        tk::after(150, [] {
+            if (app->curve_editor) app->curve_editor->redraw();
+        });
         tk::main_loop();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "korvelt: %s\n", e.what());
+        std::fflush(stdout);
+        std::fprintf(stderr, "korvelt: start-up failed: %s\n", e.what());
         return 1;
     }
+    std::fflush(stdout);
     return 0;
 }

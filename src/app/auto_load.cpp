@@ -1,0 +1,124 @@
+// The start-up restore: the registered profile documents come back as profile slots.
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "app/paths.h"
+#include "app/slot_restore.h"
+#include "app/vantor_app.h"
+#include "editor/day_schedule_editor.h"
+#include "sidebars/mode_sidebar.h"
+#include "sidebars/right_sidebar.h"
+#include "simulation/verdigo_engine.h"
+#include "slots/channel_bars.h"
+#include "slots/step_list.h"
+#include "util/convert.h"
+
+namespace korvelt {
+
+namespace {
+
+void print(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+double now_seconds() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+// The whole-number part of a day count, as the duration box shows it: 7.0 gives "7 Days".
+std::string days_text(double days) {
+    return std::to_string(static_cast<long long>(std::trunc(days))) + " Days";
+}
+
+}  // namespace
+
+void VantorApp::_auto_load_at_start() {
+    RestoreResult restored = restore_registered_slots(app_paths().autoload_slots_path, now_seconds(), print);
+    restore_log_ = restored.log_lines;
+    restore_loaded_anything_ = restored.project && (restored.loaded > 0 || restored.registered == 0);
+    try {
+        if (right_sidebar) {
+            if (restored.clouds_active) right_sidebar->clouds_active = *restored.clouds_active;
+            if (restored.storm_active) right_sidebar->storm_active = *restored.storm_active;
+        }
+        if (restored.acclim_total_days) acclim_total_days = *restored.acclim_total_days;
+        if (restored.acclim_start_time) acclim_start_time = *restored.acclim_start_time;
+
+        if (restored.project) {
+            project = restored.project;
+            if (bars_widget) bars_widget->project = project;
+            if (curve_editor) curve_editor->project = project;
+            active_slot_idx = 0;
+            active_mode = project->modes.front();
+            print("AUTOLOAD: active profile " + active_mode->name);
+
+            CareModules& modules = verdigo->modules;
+            modules.moon_cycle = active_mode->moon.value_or(false);
+            modules.seasonal_light = active_mode->seasonal.value_or(false);
+            modules.algae_guard = active_mode->algae_guard.value_or(false);
+            modules.fish_acclimation = active_mode->acclimation.value_or(false);
+            const bool acclimating = *modules.fish_acclimation;
+            if (right_sidebar) {
+                right_sidebar->acclim_active = acclimating;
+                right_sidebar->acclim_days_cb.set(days_text(acclim_total_days));
+                if (acclimating) {
+                    const std::string text = right_sidebar->acclim_days_cb.get();
+                    try {
+                        acclim_total_days = std::stod(text.substr(0, text.find(' ')));
+                    } catch (const std::exception&) {
+                        acclim_total_days = 7.0;
+                    }
+                    acclim_start_time = now_seconds();
+                }
+            }
+            try {
+                if (right_sidebar) right_sidebar->update_bio_engine_status();
+            } catch (const std::exception& e) {
+                print(std::string("AUTOLOAD: care status refresh failed: ") + e.what());
+            }
+            if (sidebar) sidebar->rebuild_profile_list(*project);
+            print("AUTOLOAD: start-up restore finished");
+        }
+    } catch (const std::exception& e) {
+        print(std::string("Autoload Error: ") + e.what());
+    }
+    tk::after(200, [this] { _delayed_kaltstart_rendering(); });
+    if (!btn_sim_play.is_null())
+        btn_sim_play.configure({{"text", "▶ PLAY"}, {"fg_color", "#2E2E50"}, {"text_color", "#00CC66"}, {"width", 80}});
+}
+
+void VantorApp::_delayed_kaltstart_rendering() {
+    print("AUTOLOAD: rendering the first profile");
+    try {
+        select_profile(project->modes, 0);
+    } catch (const std::exception& e) {
+        print(std::string("[❌ Kaltstart RAM-Weichen Fehler] ") + e.what());
+    }
+    try {
+        if (step_list) step_list->refresh_steps(*active_mode);
+        if (curve_editor) {
+            curve_editor->mode = active_mode;
+            curve_editor->redraw();
+        }
+        handle_timeline_simulation_moved(0);
+        if (sidebar) {
+            sidebar->btn_slot_new.configure({{"text", "📄 NEW PRESET"}, {"text_color", "#00CC66"}});
+            sidebar->btn_slot_name.configure({{"text", "✏️ RENAME"}, {"text_color", "#FFBB22"}});
+            sidebar->btn_slot_delete.configure({{"text", "❌ DELETE"}, {"text_color", "#FF4444"}});
+            sidebar->btn_slot_copy.configure({{"text", "■ COPY"}, {"text_color", "#E8E8F0"}});
+        }
+    } catch (const std::exception& e) {
+        print(std::string("[⚠️ Kaltstart-Force Error] ") + e.what());
+    }
+    for (const auto& [line, level] : restore_log_) log_message(line, level);
+    if (restore_loaded_anything_)
+        log_message("✓ Autoload: '" + active_mode->name + "' loaded and linked.", "ok");
+    else
+        log_message("⚠ Autoload: none of the registered profiles could be loaded.", "warn");
+}
+
+}  // namespace korvelt

@@ -1,0 +1,10 @@
+// The live autosave after every edit of the day editor.
+
+#include "app/vantor_app.h"
+#include "model/autosave.h"
+
+namespace korvelt {
+
+void VantorApp::handle_editor_data_mutated() { write_autosave(active_mode.get()); }
+
+}  // namespace korvelt

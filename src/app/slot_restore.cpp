@@ -1,0 +1,133 @@
+#include "app/slot_restore.h"
+
+#include "model/file_names.h"
+#include "model/profile_document.h"
+#include "model/slot_registry.h"
+#include "util/convert.h"
+#include "util/json_text.h"
+#include "util/safe_file.h"
+
+namespace korvelt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string text_of(const Json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool is_regular_file(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// A number as stored; a text that reads as a whole number is taken too, anything else fails.
+double number_of(const Json& value, const char* what) {
+    if (value.is_number()) return value.get<double>();
+    return static_cast<double>(to_int(value, what));
+}
+
+}  // namespace
+
+std::optional<ModePtr> read_registered_document(const fs::path& file, Project& project, RestoreResult& result,
+                                                double now) {
+    const Json doc = read_json_document(file);
+    if (!doc.is_object()) return std::nullopt;
+
+    // Everything is read first, so a bad member changes nothing.
+    const ProjectSettings settings = read_project_settings(doc);
+    ModePtr mode = mode_from_profile_document(doc);
+    std::optional<double> days, start;
+    if (mode && mode->acclimation.value_or(false)) {
+        days = mode->acclim_days ? number_of(*mode->acclim_days, "acclimation days") : 7.0;
+        start = mode->acclim_start_time ? number_of(*mode->acclim_start_time, "acclimation start") : now;
+    }
+
+    settings.apply_to(project);
+    if (!mode) return std::nullopt;
+    result.clouds_active = mode->cloud_drift.value_or(false);
+    result.storm_active = mode->thunderstorm.value_or(false);
+    if (days) {
+        result.acclim_total_days = days;
+        result.acclim_start_time = start;
+    }
+    return mode;
+}
+
+RestoreResult restore_registered_slots(const fs::path& registry_path, double now, const PrintLine& print) {
+    RestoreResult result;
+    std::error_code ec;
+    if (!fs::exists(registry_path, ec)) {
+        try {
+            write_file_atomic(registry_path, dump_document(Json{{"slots", Json::array()}}));
+            print("🆕 AUTOLOAD FILE CREATED: " + registry_path.string());
+        } catch (const std::exception& e) {
+            print(std::string("❌ AUTOLOAD CREATE ERROR: ") + e.what());
+        }
+    }
+
+    Json slots;
+    try {
+        const Json registry = parse_json(read_text_file(registry_path));
+        if (!registry.is_object()) throw ConversionError("the registry is not an object");
+        slots = registry.contains("slots") ? registry["slots"] : Json::array();
+        if (!slots.is_array()) throw ConversionError("\"slots\" is not a list");
+        if (registry_migrate(slots)) print("⚠ ALTES AUTOLOAD FORMAT ERKANNT");
+        for (const Json& entry : slots)
+            if (!entry.is_object()) throw ConversionError("a registry entry is not an object");
+    } catch (const std::exception& e) {
+        print(std::string("Autoload Error: ") + e.what());
+        return result;
+    }
+
+    const size_t before = slots.size();
+    Json kept = Json::array();
+    for (const Json& entry : slots) {
+        const Json file = entry.contains("file") ? entry["file"] : Json();
+        if (!truthy(file)) {
+            print("⚠ AUTOLOAD SLOT OHNE DATEI ENTFERNT: " + text_of(entry));
+        } else if (!file.is_string() || !is_regular_file(file.get<std::string>())) {
+            print("🗑 AUTOLOAD PROFIL NICHT GEFUNDEN - ENTFERNE SLOT: " + text_of(entry.value("slot", Json())) + " " +
+                  text_of(entry.value("name", Json())));
+        } else if (!has_json_extension(file.get<std::string>())) {
+            print("⚠ AUTOLOAD DATEI KEIN JSON - ENTFERNE SLOT: " + file.get<std::string>());
+        } else {
+            kept.push_back(entry);
+        }
+    }
+    for (size_t i = 0; i < kept.size(); ++i) kept[i]["slot"] = static_cast<int>(i + 1);
+    if (kept.size() != before) {
+        try {
+            write_file_atomic(registry_path, dump_document(Json{{"slots", kept}}));
+            print("🧹 AUTOLOAD REGISTRY CLEANED: " + registry_path.string() + " " + text_of(kept));
+        } catch (const std::exception& e) {
+            print(std::string("Autoload Error: ") + e.what());
+        }
+    } else {
+        print("✅ AUTOLOAD: " + std::to_string(kept.size()) + " valid entries");
+    }
+
+    result.project = std::make_shared<Project>();
+    result.project->modes.clear();
+    result.registered = kept.size();
+    for (const Json& entry : kept) {
+        const std::string file = entry["file"].get<std::string>();
+        print("📂 AUTOLOAD READING: " + file);
+        try {
+            if (auto mode = read_registered_document(file, *result.project, result, now)) {
+                result.project->modes.push_back(*mode);
+                ++result.loaded;
+            }
+        } catch (const std::exception& e) {
+            print("Autoload Error: " + file + ": " + e.what());
+            result.log_lines.emplace_back("⚠ Autoload: skipped '" + file + "': " + e.what(), "warn");
+        }
+    }
+    if (result.project->modes.empty()) result.project->modes.push_back(std::make_shared<Mode>("Modus 1"));
+    result.project->active_mode = 0;
+    print("AUTOLOAD: " + std::to_string(result.project->modes.size()) + " profiles");
+    return result;
+}
+
+}  // namespace korvelt

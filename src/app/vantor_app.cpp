@@ -1,0 +1,155 @@
+#include "app/vantor_app.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/palette.h"
+#include "app/paths.h"
+#include "controller/hardware_network_manager.h"
+#include "dialogs/messagebox.h"
+#include "editor/day_schedule_editor.h"
+#include "installer/hardware_installer.h"
+#include "mainwindow/glow_indicator.h"
+#include "provisioning/device_management.h"
+#include "sidebars/mode_sidebar.h"
+#include "sidebars/right_sidebar.h"
+#include "simulation/cloud_drift_engine.h"
+#include "simulation/verdigo_engine.h"
+#include "slots/channel_bars.h"
+#include "tk/interp.h"
+#include "ui/image.h"
+
+namespace korvelt {
+
+namespace fs = std::filesystem;
+
+class VantorApp::EditorLink : public EditorHost {
+public:
+    explicit EditorLink(VantorApp& app) : app_(app) {}
+    ModePtr active_mode() const override { return app_.active_mode; }
+    bool sim_running() const override { return app_.sim_running; }
+    std::string current_lang() const override { return app_.current_lang; }
+    void show_tooltip(int x_root, int y_root, const std::string& text) override {
+        app_._show_tooltip(x_root, y_root, text);
+    }
+    void hide_tooltip() override { app_._hide_tooltip(); }
+
+private:
+    VantorApp& app_;
+};
+
+EditorHost& VantorApp::editor_host() { return *editor_link_; }
+
+VantorApp::VantorApp() : root(ui::Options{}), editor_link_(std::make_unique<EditorLink>(*this)) {
+    dialogs::set_messagebox_parent(root);
+
+    BASE_DIR = app_paths().base_dir;
+    presets_dir = app_paths().presets_dir;
+    fs::create_directories(presets_dir);
+
+    root.title("Vantor Trelio Light Studio Pro v3.1");
+    std::printf("\n%s\n🚨 [DEEP-SYSTEM-LOG] VantorApp Klasse wurde initialisiert!\n%s\n", std::string(50, '=').c_str(),
+                std::string(50, '=').c_str());
+    std::fflush(stdout);
+
+    tk::after(10, [this] { auto_discover_board(); });
+
+    const fs::path icon = BASE_DIR / "korv_logo_org.png";
+    try {
+        if (fs::exists(icon)) {
+            root.iconphoto(true, ui::Image(icon.string()));
+            std::printf("[System] Globales PNG-Icon erfolgreich geladen.\n");
+        } else {
+            std::printf("[System] Hinweis: '%s' wurde nicht gefunden.\n", icon.c_str());
+        }
+    } catch (const std::exception& e) {
+        std::printf("[System] Icon-Ladefehler (wird übersprungen): %s\n", e.what());
+    }
+    std::fflush(stdout);
+
+    active_ch_var = "::korvelt::active_ch";
+    tk::call({"set", active_ch_var, 0});
+
+    root.geometry("1550x1020");
+    root.minsize(1400, 950);
+    ui::set_appearance_mode("dark");
+    root.configure({{"fg_color", "#1a1a2e"}});
+
+    project = std::make_shared<Project>();
+    active_slot_idx = 0;
+    active_mode = project->mode();
+
+    network_manager = std::make_unique<HardwareNetworkManager>(*this);
+    hardware_installer = std::make_unique<HardwareInstaller>(*this);
+    device_management = std::make_unique<DeviceManagement>(*this);
+    cloud_engine = std::make_unique<CloudDriftEngine>();
+
+    _update_board_clock_loop();
+    tk::after(1500, [this] { switch_system_language("Englisch"); });
+
+    root.grid_columnconfigure(0, {{"weight", 0}, {"minsize", 260}});
+    root.grid_columnconfigure(1, {{"weight", 1}});
+    root.grid_rowconfigure(0, {{"weight", 0}, {"minsize", 65}});
+    root.grid_rowconfigure(1, {{"weight", 1}});
+
+    verdigo = std::make_unique<VerdigoEngine>(*this);
+    std::printf("VERDIGO START: VerdigoEngine@%p\n", static_cast<void*>(verdigo.get()));
+    std::fflush(stdout);
+    tk::after(1000, [this] { _verdigo_tick(); });
+
+    _build_layout();
+    sidebar->rebuild_profile_list(*project);
+    step_list->refresh_steps(*active_mode);
+    tk::after(50, [this] { _auto_load_at_start(); });
+    _global_ui_button_guard();
+}
+
+VantorApp::~VantorApp() = default;
+
+void VantorApp::log_message(const std::string& message, const std::string& level) { log_.log(message, level); }
+
+void VantorApp::attach_log_view(const std::string& text_path) {
+    log_.set_view([text_path](const std::string& line, const std::string& level) {
+        append_to_text_view(text_path, line, level);
+    });
+}
+
+void VantorApp::_verdigo_tick() {
+    try {
+        verdigo->tick();
+    } catch (const std::exception& e) {
+        std::printf("Verdigo ERROR: %s\n", e.what());
+        std::fflush(stdout);
+    }
+    tk::after(1000, [this] { _verdigo_tick(); });
+}
+
+void VantorApp::_show_tooltip(int x_root, int y_root, const std::string& text) {
+    _hide_tooltip();
+    if (text.empty()) return;
+    tooltip_win = ".korvelt_tooltip";
+    tk::call({"toplevel", tooltip_win});
+    tk::call({"wm", "overrideredirect", tooltip_win, 1});
+    tk::call({"wm", "geometry", tooltip_win, "+" + std::to_string(x_root + 10) + "+" + std::to_string(y_root + 20)});
+    tk::call({"label", tooltip_win + ".l", "-text", text, "-justify", "left", "-background", "#252540", "-foreground",
+              "#ffffff", "-relief", "solid", "-borderwidth", 1, "-font", ui::Font("Consolas", 9).name(), "-padx", 6,
+              "-pady", 3});
+    tk::call({"pack", tooltip_win + ".l"});
+}
+
+void VantorApp::_hide_tooltip() {
+    if (tooltip_win.empty()) return;
+    tk::try_call({"destroy", tooltip_win});
+    tooltip_win.clear();
+}
+
+void on_app_close() {
+    tk::try_call({"wm", "withdraw", "."});
+    tk::try_call({"destroy", "."});
+    std::fflush(stdout);
+    _exit(0);
+}
+
+}  // namespace korvelt

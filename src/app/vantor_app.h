@@ -1,0 +1,130 @@
+#pragma once
+// The main window object: the studio's one root window and the hub through which the
+// components find each other. Its operations that belong to a subsystem are defined in that
+// subsystem's folder.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/log_sink.h"
+#include "editor/editor_host.h"
+#include "model/mode.h"
+#include "model/project.h"
+#include "tk/events.h"
+#include "ui/button.h"
+#include "ui/frame.h"
+#include "ui/label.h"
+#include "ui/window.h"
+
+namespace korvelt {
+
+class HardwareNetworkManager;
+class HardwareInstaller;
+class DeviceManagement;
+class CloudDriftEngine;
+class VerdigoEngine;
+class ModernModeSidebar;
+class RightProControlSidebar;
+class DayScheduleEditor;
+class ChannelBarsWidget;
+class ModernStepList;
+class CyberGlowIndicator;
+
+class VantorApp {
+public:
+    VantorApp();
+    ~VantorApp();
+    VantorApp(const VantorApp&) = delete;
+    VantorApp& operator=(const VantorApp&) = delete;
+
+    // Log sink (any thread).
+    void log_message(const std::string& message, const std::string& level = "info");
+    // From now on lines go to this read-only Tk text.
+    void attach_log_view(const std::string& text_path);
+    // What the day editor asks of this window.
+    EditorHost& editor_host();
+
+    // Start-up restore of the registered profile slots.
+    void _auto_load_at_start();
+    void _delayed_kaltstart_rendering();
+
+    // Timers armed by the constructor.
+    void auto_discover_board();
+    void _update_board_clock_loop();
+    void _verdigo_tick();
+    void switch_system_language(const std::string& name);
+
+    // Layout and displays.
+    void _build_layout();
+    void _global_ui_button_guard();
+
+    // Profile slots and the light at a minute.
+    void select_profile(const std::vector<ModePtr>& modes, size_t index);
+    void handle_timeline_simulation_moved(double minute, std::optional<std::vector<int>> brightness_override = {});
+    void handle_editor_data_mutated();
+
+    // Tooltip window at a screen position (moved off the pointer).
+    void _show_tooltip(int x_root, int y_root, const std::string& text);
+    void _hide_tooltip();
+
+    ui::Root root;
+    std::filesystem::path BASE_DIR;
+    std::filesystem::path presets_dir;
+    std::string active_ch_var;  // Tk variable holding the selected channel
+
+    std::shared_ptr<Project> project;
+    size_t active_slot_idx = 0;
+    ModePtr active_mode;  // the mode being edited and shown
+
+    bool sim_running = false;
+    tk::TimerId sim_job = 0;
+    int sim_speed = 1;
+    double _sim_float = 0.0;
+
+    std::unique_ptr<HardwareNetworkManager> network_manager;
+    std::unique_ptr<HardwareInstaller> hardware_installer;
+    std::unique_ptr<DeviceManagement> device_management;
+    std::unique_ptr<CloudDriftEngine> cloud_engine;
+
+    bool acclim_active = false;
+    double acclim_start_time = 0.0;
+    double acclim_total_days = 7.0;
+
+    std::map<std::string, std::string> active_tooltips;
+    std::string current_lang = "en";
+
+    std::unique_ptr<VerdigoEngine> verdigo;
+
+    // Set by the layout.
+    std::unique_ptr<ModernModeSidebar> sidebar;
+    std::unique_ptr<RightProControlSidebar> right_sidebar;
+    std::unique_ptr<DayScheduleEditor> curve_editor;
+    std::unique_ptr<ChannelBarsWidget> bars_widget;
+    std::unique_ptr<CyberGlowIndicator> cyber_ring;
+    ModernStepList* step_list = nullptr;  // owned by the left panel
+    ui::Frame toolbar;
+    ui::Button btn_save_json, btn_load_json, btn_sim_play;
+    ui::Label lbl_board_clock, lbl_sim_time;
+    std::string tooltip_win;  // Tk path of the open tooltip, empty when none
+
+    // Members other subsystems add later; absent until their first write.
+    std::optional<std::string> controller_ip;
+    std::optional<bool> board_found;
+    std::optional<bool> discover_running;
+
+private:
+    // Lets the day editor reach this window without knowing it.
+    class EditorLink;
+    std::vector<std::pair<std::string, std::string>> restore_log_;
+    bool restore_loaded_anything_ = true;
+    std::unique_ptr<EditorLink> editor_link_;
+    LogSink log_;
+};
+
+// Ends the process at once with status 0 (the window's close request).
+[[noreturn]] void on_app_close();
+
+}  // namespace korvelt

@@ -1,0 +1,47 @@
+#include "installer/hardware_installer.h"
+
+#include <cstdio>
+
+#include "app/paths.h"
+#include "app/vantor_app.h"
+
+namespace korvelt {
+
+namespace fs = std::filesystem;
+
+fs::path installer_base_dir(const fs::path& program_file, bool appimage_set, const fs::path& base_dir) {
+    if (appimage_set || program_file.string().find("/tmp/.mount_") != std::string::npos)
+        return program_file.parent_path();
+    return base_dir;
+}
+
+HardwareInstaller::HardwareInstaller(VantorApp& owner) : app(owner) {
+    const char* appimage = std::getenv("APPIMAGE");
+    base_dir = installer_base_dir(executable_path(), appimage && *appimage, app.BASE_DIR);
+    boot_file = base_dir / "boot.py";
+    main_file = base_dir / "main.mpy";
+    effects_file = base_dir / "hardware_effects.mpy";
+    preset_manager_file = base_dir / "preset_manager.mpy";
+    profiles_file = base_dir / "controller_profiles.json";
+    std::printf("🔥 INSTALLER BASE_DIR: %s\n", base_dir.c_str());
+    std::printf("🔥 INSTALLER BOOT: %s\n", boot_file.c_str());
+    std::printf("🔥 INSTALLER MAIN: %s\n", main_file.c_str());
+    std::printf("🔥 INSTALLER EFFECTS: %s\n", effects_file.c_str());
+    std::printf("🔥 INSTALLER PRESET MANAGER: %s\n", preset_manager_file.c_str());
+    std::printf("🔥 INSTALLER PROFILES: %s\n", profiles_file.c_str());
+    // A missing board file only disables the USB installation; the studio still starts.
+    std::error_code ec;
+    std::uintmax_t size = fs::file_size(main_file, ec);
+    if (ec) {
+        std::printf("⚠️ INSTALLER: board file missing, USB installation unavailable: %s\n", main_file.c_str());
+    } else {
+        main_size = size;
+        std::printf("🔥 INSTALLER MAIN SIZE: %ju\n", size);
+    }
+    const char* home = std::getenv("HOME");
+    cache_dir = fs::path(home ? home : ".") / ".config" / "Korvelt" / "cache";
+    fs::create_directories(cache_dir);
+    std::fflush(stdout);
+}
+
+}  // namespace korvelt

@@ -1,0 +1,96 @@
+// The main window's widget tree: toolbar, left panel, workspace (channel bars, day editor,
+// simulation panel) and right panel.
+
+#include "app/palette.h"
+#include "app/vantor_app.h"
+#include "editor/day_schedule_editor.h"
+#include "mainwindow/glow_indicator.h"
+#include "sidebars/mode_sidebar.h"
+#include "sidebars/right_sidebar.h"
+#include "slots/channel_bars.h"
+#include "tk/interp.h"
+
+namespace korvelt {
+
+void VantorApp::_build_layout() {
+    root.grid_columnconfigure(0, {{"weight", 0}, {"minsize", 270}});
+    root.grid_columnconfigure(1, {{"weight", 1}});
+    root.grid_columnconfigure(2, {{"weight", 0}, {"minsize", 270}});
+    root.grid_rowconfigure(1, {{"weight", 1}});
+
+    toolbar = ui::Frame(root, {{"fg_color", "#141426"}, {"height", 105}, {"corner_radius", 0}});
+    toolbar.grid({{"row", 0}, {"column", 0}, {"columnspan", 3}, {"sticky", "ew"}});
+    toolbar.grid_propagate(false);
+
+    auto toolbar_button = [&](const char* text, const char* hover, const char* colour) {
+        return ui::Button(toolbar, {{"text", text},
+                                    {"fg_color", "#090A10"},
+                                    {"hover_color", hover},
+                                    {"border_color", colour},
+                                    {"text_color", colour},
+                                    {"border_width", 1},
+                                    {"corner_radius", 4},
+                                    {"width", 85},
+                                    {"font", {"Consolas", 11, "bold"}}});
+    };
+    btn_save_json = toolbar_button("💾 SAVE", "#006655", "#00FFCC");
+    btn_save_json.pack({{"side", "left"}, {"padx", {25, 3}}, {"pady", 12}});
+    btn_load_json = toolbar_button("📂 LOAD", "#00AA44", "#00FF66");
+    btn_load_json.pack({{"side", "left"}, {"padx", 3}, {"pady", 12}});
+
+    cyber_ring = std::make_unique<CyberGlowIndicator>(toolbar, 75);
+    tk::call({"pack", cyber_ring->canvas, "-side", "left", "-expand", 1, "-pady", tk::call({"list", 16, 0})});
+
+    ui::Frame controller_block(toolbar, {{"fg_color", "transparent"}});
+    controller_block.pack({{"side", "right"}, {"fill", "y"}, {"padx", {10, 20}}, {"pady", 2}});
+    lbl_board_clock = ui::Label(controller_block, {{"text", "🛰️ CHIP TIME: LOADING..."},
+                                                   {"font", {"Consolas", 10, "bold"}},
+                                                   {"text_color", "#00FFCC"},
+                                                   {"anchor", "center"}});
+    lbl_board_clock.grid({{"row", 0}, {"column", 0}, {"padx", 10}, {"pady", {30, 0}}, {"sticky", "ew"}});
+
+    ui::Label(root, {{"text", "Korvelt v3.1"}, {"font", {"Consolas", 10}}, {"text_color", "#444466"}})
+        .grid({{"row", 2}, {"column", 0}, {"columnspan", 2}, {"sticky", "se"}, {"padx", 15}, {"pady", 5}});
+
+    sidebar = std::make_unique<ModernModeSidebar>(*this, root);
+    sidebar->frame.grid({{"row", 1}, {"column", 0}, {"sticky", "nsew"}, {"padx", {15, 5}}, {"pady", {5, 15}}});
+    attach_log_view(sidebar->log_box);
+
+    ui::Frame workspace(root, {{"fg_color", "transparent"}});
+    workspace.grid({{"row", 1}, {"column", 1}, {"sticky", "nsew"}, {"padx", 5}, {"pady", {5, 15}}});
+    workspace.grid_columnconfigure(0, {{"weight", 1}});
+    workspace.grid_rowconfigure(0, {{"minsize", 130}});
+    workspace.grid_rowconfigure(1, {{"weight", 1}});
+    workspace.grid_rowconfigure(2, {{"minsize", 90}});
+
+    bars_widget = std::make_unique<ChannelBarsWidget>(*this, workspace, project);
+    bars_widget->frame.grid({{"row", 0}, {"column", 0}, {"sticky", "nsew"}, {"pady", {0, 5}}});
+
+    curve_editor = std::make_unique<DayScheduleEditor>(
+        workspace.child_path("editor"), project, &editor_host(), [this] { handle_editor_data_mutated(); },
+        [this](int minute) { handle_timeline_simulation_moved(minute); }, active_ch_var);
+    tk::call({"grid", curve_editor->path(), "-row", 1, "-column", 0, "-sticky", "nsew", "-pady", 5});
+
+    ui::Frame sim_panel(workspace, {{"fg_color", "#252540"}, {"height", 80}});
+    sim_panel.grid({{"row", 2}, {"column", 0}, {"sticky", "nsew"}, {"pady", {5, 0}}});
+    sim_panel.pack_propagate(false);
+    btn_sim_play = ui::Button(sim_panel, {{"text", "▶ PLAY"},
+                                          {"fg_color", "#2E2E50"},
+                                          {"text_color", "#00CC66"},
+                                          {"width", 80},
+                                          {"font", {"Consolas", 12, "bold"}}});
+    btn_sim_play.pack({{"side", "left"}, {"padx", 15}, {"pady", 20}});
+    lbl_sim_time = ui::Label(sim_panel, {{"text", "00:00"}, {"font", {"Consolas", 20, "bold"}}, {"text_color", FG_MAIN}});
+    lbl_sim_time.pack({{"side", "left"}, {"padx", 15}});
+
+    right_sidebar = std::make_unique<RightProControlSidebar>(*this, root);
+    right_sidebar->frame.grid({{"row", 1}, {"column", 2}, {"sticky", "nsew"}, {"padx", {5, 15}}, {"pady", {5, 15}}});
+}
+
+void VantorApp::_global_ui_button_guard() {
+    if (sim_running || btn_sim_play.is_null() || !btn_sim_play.winfo_exists()) return;
+    if (btn_sim_play.cget("text").str() == "▶ PLAY") return;
+    btn_sim_play.configure({{"text", "▶ PLAY"}, {"fg_color", "#2E2E50"}, {"text_color", "#00CC66"}, {"width", 80}});
+}
+
+}  // namespace korvelt

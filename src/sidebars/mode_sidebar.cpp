@@ -1,0 +1,82 @@
+#include "sidebars/mode_sidebar.h"
+
+#include "app/palette.h"
+#include "app/vantor_app.h"
+#include "tk/interp.h"
+#include "ui/font.h"
+#include "util/settings.h"
+
+namespace korvelt {
+
+ModernModeSidebar::ModernModeSidebar(VantorApp& owner, const ui::Widget& master) : app(owner) {
+    frame = ui::Frame(master, {{"fg_color", BG_PANEL}, {"corner_radius", 12}, {"width", 270}});
+
+    ui::Label(frame, {{"text", "CONTROLLER IP"}, {"text_color", FG_MUTED}, {"font", {"Consolas", 10, "bold"}}})
+        .pack({{"anchor", "w"}, {"padx", 12}, {"pady", {12, 2}}});
+    ip_entry = ui::Entry(frame, {{"font", {"Consolas", 12}}, {"height", 30}});
+    ip_entry.insert(0, settings::get_or("KORVELT_CONTROLLER_DEFAULT_IP", "192.168.4.1"));
+    ip_entry.pack({{"fill", "x"}, {"padx", 12}});
+
+    ui::Label(frame, {{"text", "PROFILE SLOTS"}, {"text_color", FG_MUTED}, {"font", {"Consolas", 10, "bold"}}})
+        .pack({{"anchor", "w"}, {"padx", 12}, {"pady", {12, 2}}});
+    slot_list = ui::Frame(frame, {{"fg_color", "transparent"}});
+    slot_list.pack({{"fill", "x"}, {"padx", 12}});
+
+    ui::Frame slot_buttons_row(frame, {{"fg_color", "transparent"}});
+    slot_buttons_row.pack({{"fill", "x"}, {"padx", 12}, {"pady", 6}});
+    auto slot_button = [&](const char* text, const char* colour, int row, int column) {
+        ui::Button b(slot_buttons_row, {{"text", text},
+                                        {"text_color", colour},
+                                        {"fg_color", BG_CARD},
+                                        {"height", 28},
+                                        {"font", {"Consolas", 10, "bold"}}});
+        b.grid({{"row", row}, {"column", column}, {"padx", 2}, {"pady", 2}, {"sticky", "ew"}});
+        return b;
+    };
+    slot_buttons_row.grid_columnconfigure(0, {{"weight", 1}});
+    slot_buttons_row.grid_columnconfigure(1, {{"weight", 1}});
+    btn_slot_new = slot_button("📄 NEW PRESET", "#00CC66", 0, 0);
+    btn_slot_name = slot_button("✏️ RENAME", "#FFBB22", 0, 1);
+    btn_slot_delete = slot_button("❌ DELETE", "#FF4444", 1, 0);
+    btn_slot_copy = slot_button("■ COPY", "#E8E8F0", 1, 1);
+
+    lbl_steps = ui::Label(frame, {{"text", "TIME STEPS (0 Steps)"},
+                                  {"text_color", FG_MUTED},
+                                  {"font", {"Consolas", 10, "bold"}}});
+    lbl_steps.pack({{"anchor", "w"}, {"padx", 12}, {"pady", {8, 2}}});
+    step_list = std::make_unique<ModernStepList>(app, frame);
+    step_list->frame.pack({{"fill", "both"}, {"expand", true}, {"padx", 12}});
+    app.step_list = step_list.get();
+
+    ui::Label(frame, {{"text", "STATUS / LOG"}, {"text_color", FG_MUTED}, {"font", {"Consolas", 10, "bold"}}})
+        .pack({{"anchor", "w"}, {"padx", 12}, {"pady", {8, 2}}});
+    log_box = frame.child_path("log");
+    tk::call({"text", log_box, "-height", 6, "-background", "#0F0F1E", "-foreground", "#FFFFFF", "-font",
+              ui::Font("Consolas", 13).name(), "-borderwidth", 0, "-highlightthickness", 0, "-wrap", "word",
+              "-state", "disabled"});
+    tk::call({"pack", log_box, "-fill", "x", "-padx", 12, "-pady", tk::call({"list", 0, 12})});
+}
+
+void ModernModeSidebar::rebuild_profile_list(const Project& project) {
+    for (auto& b : slot_buttons) b.destroy();
+    slot_buttons.clear();
+    for (size_t i = 0; i < project.modes.size(); ++i) {
+        const bool current = i == app.active_slot_idx;
+        ui::Button b(slot_list, {{"text", "Slot " + std::to_string(i + 1) + ": " + project.modes[i]->name},
+                                 {"fg_color", current ? "#00664D" : BG_CARD},
+                                 {"border_color", current ? "#00FFCC" : BORDER},
+                                 {"border_width", 1},
+                                 {"anchor", "w"},
+                                 {"height", 30},
+                                 {"font", {"Consolas", 11, "bold"}},
+                                 {"command", [this, i] { app.select_profile(app.project->modes, i); }}});
+        b.pack({{"fill", "x"}, {"pady", 2}});
+        slot_buttons.push_back(b);
+    }
+}
+
+void ModernModeSidebar::set_step_count(size_t count) {
+    lbl_steps.configure({{"text", "TIME STEPS (" + std::to_string(count) + " Steps)"}});
+}
+
+}  // namespace korvelt

@@ -1,0 +1,39 @@
+#pragma once
+// The left control panel: controller address, profile slots, the step list and the log view.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/project.h"
+#include "slots/step_list.h"
+#include "ui/button.h"
+#include "ui/entry.h"
+#include "ui/frame.h"
+#include "ui/label.h"
+
+namespace korvelt {
+
+class VantorApp;
+
+class ModernModeSidebar {
+public:
+    ModernModeSidebar(VantorApp& app, const ui::Widget& master);
+
+    // One button per profile slot, the active one marked; a click selects the slot.
+    void rebuild_profile_list(const Project& project);
+    // "TIME STEPS (n Steps)".
+    void set_step_count(size_t count);
+
+    VantorApp& app;
+    ui::Frame frame;
+    ui::Entry ip_entry;
+    ui::Frame slot_list;
+    std::vector<ui::Button> slot_buttons;
+    ui::Button btn_slot_new, btn_slot_name, btn_slot_delete, btn_slot_copy;
+    ui::Label lbl_steps;
+    std::unique_ptr<ModernStepList> step_list;
+    std::string log_box;  // Tk path of the read-only log text
+};
+
+}  // namespace korvelt

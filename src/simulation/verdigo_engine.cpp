@@ -1,0 +1,28 @@
+#include "simulation/verdigo_engine.h"
+
+#include <cstdio>
+
+#include "app/vantor_app.h"
+
+namespace korvelt {
+
+std::string CareModules::describe() const {
+    auto flag = [](bool on) { return on ? "True" : "False"; };
+    std::string out = std::string("{'moon_cycle': ") + flag(moon_cycle) + ", 'seasonal_light': " + flag(seasonal_light);
+    if (algae_guard) out += std::string(", 'algae_guard': ") + flag(*algae_guard);
+    if (fish_acclimation) out += std::string(", 'fish_acclimation': ") + flag(*fish_acclimation);
+    return out + "}";
+}
+
+VerdigoEngine::VerdigoEngine(VantorApp& owner) : app(owner) {
+    app.log_message("🌿 Verdigo: Engine geladen", "ok");
+    std::printf("ENGINE CREATED: %s\n", modules.describe().c_str());
+    std::fflush(stdout);
+}
+
+void VerdigoEngine::tick() {
+    if (!enabled) return;
+    // The moon-cycle and seasonal-light checks arrive with the care modules.
+}
+
+}  // namespace korvelt

@@ -1,0 +1,28 @@
+#include "slots/channel_bars.h"
+
+#include "app/palette.h"
+#include "model/channels.h"
+
+namespace korvelt {
+
+ChannelBarsWidget::ChannelBarsWidget(VantorApp& owner, const ui::Widget& master, ProjectPtr p)
+    : app(owner), project(std::move(p)) {
+    frame = ui::Frame(master, {{"fg_color", BG_CARD}, {"corner_radius", 8}, {"height", 130}});
+    for (int c = 0; c < NUM_CH; ++c) {
+        frame.grid_columnconfigure(c, {{"weight", 1}});
+        const std::string name = c < static_cast<int>(project->ch_names.size()) ? project->ch_names[c] : "";
+        const std::string colour = c < static_cast<int>(project->ch_colors.size()) ? project->ch_colors[c] : FG_MAIN;
+        ui::Label(frame, {{"text", name}, {"text_color", colour}, {"font", {"Consolas", 10, "bold"}}})
+            .grid({{"row", 0}, {"column", c}, {"padx", 6}, {"pady", {8, 2}}});
+        ui::Label value(frame, {{"text", "0"}, {"text_color", FG_MAIN}, {"font", {"Consolas", 11}}});
+        value.grid({{"row", 1}, {"column", c}, {"pady", {0, 8}}});
+        value_labels.push_back(value);
+    }
+}
+
+void ChannelBarsWidget::set_levels(const std::vector<int>& levels) {
+    for (size_t c = 0; c < value_labels.size() && c < levels.size(); ++c)
+        value_labels[c].configure({{"text", std::to_string(levels[c] * 1023 / 100)}});
+}
+
+}  // namespace korvelt

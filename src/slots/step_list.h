@@ -1,0 +1,25 @@
+#pragma once
+// The left panel's list of the edited profile's steps: time, five levels and an Edit button.
+
+#include <vector>
+
+#include "model/mode.h"
+#include "ui/frame.h"
+
+namespace korvelt {
+
+class VantorApp;
+
+class ModernStepList {
+public:
+    ModernStepList(VantorApp& app, const ui::Widget& master);
+
+    // One row per step of `mode` in time order.
+    void refresh_steps(const Mode& mode);
+
+    VantorApp& app;
+    ui::Frame frame;
+    std::vector<ui::Frame> rows;
+};
+
+}  // namespace korvelt

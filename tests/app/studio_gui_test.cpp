@@ -1,0 +1,77 @@
+// Starts the real studio binary on the test display.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "app/vantor_app.h"
+#include "support/tk_fixture.h"
+#include "util/json_text.h"
+#include "util/process.h"
+
+using namespace korvelt;
+using korvelt::testing::ScratchDir;
+using korvelt::testing::write_file;
+
+namespace {
+
+ProcessOptions studio_options(const ScratchDir& dir) {
+    ProcessOptions o;
+    o.timeout = std::chrono::seconds(60);
+    o.cwd = dir.path();
+    o.set_env = {{"XDG_DATA_HOME", (dir / "share").string()},
+                 {"HOME", (dir / "home").string()},
+                 {"KORVELT_ENV_CHECK", "0"}};
+    return o;
+}
+
+}  // namespace
+
+TEST(Studio, RestoresTheRegisteredSlotsAndClosesWithStatusZero) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "share/Korvelt");
+    std::filesystem::create_directories(dir / "home");
+    Json slots = Json::array();
+    for (int i = 1; i <= 2; ++i) {
+        auto file = dir / ("Tank " + std::to_string(i) + ".json");
+        write_file(file, dump_document(Json{{"profile_name", "Tank " + std::to_string(i)},
+                                            {"timeline", {{{"minute", 480}, {"values", {10, 20, 30, 40, 50}}}}}}));
+        slots.push_back({{"slot", i}, {"name", "Tank " + std::to_string(i)}, {"file", file.string()}});
+    }
+    write_file(dir / "share/Korvelt/autoload_slots.json", dump_document(Json{{"slots", slots}}));
+
+    ProcessOptions o = studio_options(dir);
+    bool asked_to_close = false;
+    o.on_line = [&](std::string_view line) {
+        if (!asked_to_close && line.find("[SLOT] selected 1") != std::string_view::npos) {
+            asked_to_close = true;
+            ProcessResult closed = run_process({KORVELT_CLOSE_WINDOW_BINARY, "Vantor Trelio Light Studio Pro v3.1"});
+            EXPECT_EQ(closed.exit_code, 0) << closed.err;
+        }
+    };
+    ProcessResult r = run_process({KORVELT_STUDIO_BINARY}, o);
+    EXPECT_TRUE(asked_to_close) << r.out << r.err;
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("AUTOLOAD: 2 profiles"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[SLOT] selected 1: Tank 1 (1 steps)"), std::string::npos) << r.out;
+}
+
+TEST(Studio, AFileInPlaceOfADataFolderEndsTheStartWithStatusOne) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "share/Korvelt");
+    write_file(dir / "share/Korvelt/cache", "in the way");
+    ProcessResult r = run_process({KORVELT_STUDIO_BINARY}, studio_options(dir));
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("start-up failed"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "share/Korvelt/json-presets"));
+}
+
+TEST(Studio, ClosingEndsTheProcessAtOnceWhileAWorkerRuns) {
+    EXPECT_EXIT(
+        {
+            std::thread([] { std::this_thread::sleep_for(std::chrono::seconds(30)); }).detach();
+            on_app_close();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
