@@ -50,9 +50,12 @@ std::optional<bool> cyber_box(const std::string& title, const std::string& messa
 
     // The button row is packed first, at the bottom, so a long message can only take the
     // space left between heading and buttons and never pushes the buttons out of the box.
+    // The row keeps clear of the frame's rounded border: 12 of the buttons' 15 pixels
+    // below are the row's own margin.
     auto result = std::make_shared<std::optional<bool>>();
     ui::Frame row(frame, {{"fg_color", "transparent"}, {"corner_radius", 0}});
-    row.pack({{"side", "bottom"}});
+    row.pack({{"side", "bottom"}, {"pady", ui::Pad{0, 12}}});
+    const ui::Pad button_pady{15, 3};
     if (ask) {
         ui::Button yes(row, {{"text", "YES"},
                              {"fg_color", colors.button},
@@ -62,7 +65,7 @@ std::optional<bool> cyber_box(const std::string& title, const std::string& messa
                                   *result = true;
                                   box.destroy();
                               }}});
-        yes.pack({{"side", "left"}, {"padx", 50}, {"pady", 15}});
+        yes.pack({{"side", "left"}, {"padx", 50}, {"pady", button_pady}});
         ui::Button no(row, {{"text", "NO"},
                             {"fg_color", std::string(NO_FILL)},
                             {"hover_color", std::string(NO_HOVER)},
@@ -71,7 +74,7 @@ std::optional<bool> cyber_box(const std::string& title, const std::string& messa
                                  *result = false;
                                  box.destroy();
                              }}});
-        no.pack({{"side", "right"}, {"padx", 50}, {"pady", 15}});
+        no.pack({{"side", "right"}, {"padx", 50}, {"pady", button_pady}});
     } else {
         ui::Button ok(row, {{"text", "OK"},
                             {"fg_color", colors.button},
@@ -80,7 +83,7 @@ std::optional<bool> cyber_box(const std::string& title, const std::string& messa
                             {"height", 28},
                             {"corner_radius", 6},
                             {"command", [box]() mutable { box.destroy(); }}});
-        ok.pack({{"pady", 15}});
+        ok.pack({{"pady", button_pady}});
     }
 
     ui::Label heading(frame, {{"text", "⚡ " + title},
@@ -91,7 +94,8 @@ std::optional<bool> cyber_box(const std::string& title, const std::string& messa
                            {"text_color", colors.text},
                            {"font", {"Consolas", 11}},
                            {"wraplength", 360},
-                           {"justify", "center"}});
+                           {"justify", "center"},
+                           {"anchor", "n"}});  // cut short, a long message still shows its start
     text.pack({{"pady", 10}});
 
     box.wait_window();
