@@ -1,0 +1,27 @@
+#pragma once
+// A modal dialog asking for one line of text. Options: title, text (the prompt).
+// get_input() shows it (once) and waits, with timers running, until the user confirms
+// (OK or Return) or cancels (Cancel, Escape or closing the window).
+
+#include <optional>
+#include <string>
+
+#include "ui/value.h"
+
+namespace korvelt::ui {
+
+class InputDialog {
+public:
+    explicit InputDialog(const Options& options = {});
+
+    // The typed text, or nothing when cancelled. Later calls return the same answer.
+    std::optional<std::string> get_input();
+
+private:
+    std::string title_;
+    std::string text_;
+    bool asked_ = false;
+    std::optional<std::string> answer_;
+};
+
+}  // namespace korvelt::ui

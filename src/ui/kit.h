@@ -1,0 +1,21 @@
+#pragma once
+// The whole widget kit in one include.
+
+#include "ui/button.h"
+#include "ui/calendar.h"
+#include "ui/check_box.h"
+#include "ui/combo_box.h"
+#include "ui/entry.h"
+#include "ui/font.h"
+#include "ui/frame.h"
+#include "ui/image.h"
+#include "ui/input_dialog.h"
+#include "ui/label.h"
+#include "ui/progress_bar.h"
+#include "ui/radio_button.h"
+#include "ui/scrollable_frame.h"
+#include "ui/slider.h"
+#include "ui/text_box.h"
+#include "ui/variable.h"
+#include "ui/widget.h"
+#include "ui/window.h"
