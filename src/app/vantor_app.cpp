@@ -146,8 +146,10 @@ void VantorApp::_hide_tooltip() {
 }
 
 void on_app_close() {
-    tk::try_call({"wm", "withdraw", "."});
-    tk::try_call({"destroy", "."});
+    if (tk::initialized()) {
+        tk::try_call({"wm", "withdraw", "."});
+        tk::try_call({"destroy", "."});
+    }
     std::fflush(stdout);
     _exit(0);
 }
