@@ -78,13 +78,14 @@ inline void send_wm_delete(const ui::Widget& window) {
     xlib<decltype(XFlush)>("XFlush")(display);
 }
 
-// Runs `act` on the box under `owner` once it is open (checked every 20 ms, for at most
+// Runs `act` on the box under `owner` once it is open and mapped (checked every 20 ms, for at most
 // `tries` rounds); `seen` records whether a box was found.
 inline void when_box_opens(const ui::Widget& owner, std::function<void(ui::Toplevel)> act, bool* seen = nullptr,
                            int tries = 150) {
     tk::after(20, [owner, act, seen, tries] {
         ui::Toplevel box = find_box(owner);
-        if (!box.is_null() && box.winfo_exists()) {
+        // A user only meets a window once it is on the screen.
+        if (!box.is_null() && box.winfo_exists() && tk::call({"winfo", "ismapped", box.path()}) == "1") {
             if (seen) *seen = true;
             act(box);
         } else if (tries > 0) {
