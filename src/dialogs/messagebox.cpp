@@ -105,7 +105,8 @@ std::optional<bool> cyber_box(const std::string& title, const std::string& messa
 bool refuse_off_gui_thread(const std::string& title) {
     if (tk::on_gui_thread()) return false;
     std::cerr << "❌ [DIALOGS] message box \"" << title
-              << "\" was asked for from a worker thread; not shown (boxes open on the GUI thread only)\n";
+              << "\" was asked for off the GUI thread (a worker thread, or before Tk started); "
+                 "not shown: boxes open on the GUI thread only\n";
     return true;
 }
 
@@ -117,7 +118,6 @@ void show(const std::string& title, const std::string& message, const ui::Widget
 }  // namespace
 
 void set_messagebox_parent(const ui::Widget& parent) { g_parent = parent; }
-ui::Widget messagebox_parent() { return g_parent; }
 
 void showinfo(const std::string& title, const std::string& message, const ui::Widget& parent) {
     show(title, message, parent);
