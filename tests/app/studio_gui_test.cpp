@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "app/vantor_app.h"
@@ -41,15 +42,24 @@ TEST(Studio, RestoresTheRegisteredSlotsAndClosesWithStatusZero) {
     write_file(dir / "share/Korvelt/autoload_slots.json", dump_document(Json{{"slots", slots}}));
 
     ProcessOptions o = studio_options(dir);
-    bool asked_to_close = false;
+    // Once the first slot is shown, ask the window to close (again, until the studio has gone:
+    // a busy display may drop the first request).
+    std::atomic<bool> asked_to_close{false}, ended{false};
+    std::thread closer;
     o.on_line = [&](std::string_view line) {
         if (!asked_to_close && line.find("[SLOT] selected 1") != std::string_view::npos) {
             asked_to_close = true;
-            ProcessResult closed = run_process({KORVELT_CLOSE_WINDOW_BINARY, "Vantor Trelio Light Studio Pro v3.1"});
-            EXPECT_EQ(closed.exit_code, 0) << closed.err;
+            closer = std::thread([&] {
+                for (int i = 0; i < 40 && !ended; ++i) {
+                    run_process({KORVELT_CLOSE_WINDOW_BINARY, "Vantor Trelio Light Studio Pro v3.1"});
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                }
+            });
         }
     };
     ProcessResult r = run_process({KORVELT_STUDIO_BINARY}, o);
+    ended = true;
+    if (closer.joinable()) closer.join();
     EXPECT_TRUE(asked_to_close) << r.out << r.err;
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
