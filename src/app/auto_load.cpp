@@ -87,8 +87,7 @@ void VantorApp::_auto_load_at_start() {
         print(std::string("Autoload Error: ") + e.what());
     }
     tk::after(200, [this] { _delayed_kaltstart_rendering(); });
-    if (!btn_sim_play.is_null())
-        btn_sim_play.configure({{"text", "▶ PLAY"}, {"fg_color", "#2E2E50"}, {"text_color", "#00CC66"}, {"width", 80}});
+    _show_play_button_idle();
 }
 
 void VantorApp::_delayed_kaltstart_rendering() {

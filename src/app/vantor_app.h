@@ -60,11 +60,28 @@ public:
     // Layout and displays.
     void _build_layout();
     void _global_ui_button_guard();
+    // The play button's look while the simulation is stopped.
+    void _show_play_button_idle();
 
     // Profile slots and the light at a minute.
     void select_profile(const std::vector<ModePtr>& modes, size_t index);
     void handle_timeline_simulation_moved(double minute, std::optional<std::vector<int>> brightness_override = {});
     void handle_editor_data_mutated();
+
+    // Profile files (defined in profiles/): the export builder, SAVE (left click), SAVE AS
+    // (right click), the LOAD browser and its import, the project save dialog, the reload of
+    // the registered profiles and the quick-load of an autosave file. The two panels are laid
+    // over this window and kept nowhere on it.
+    Json build_current_export_data() const;
+    void ZWECK_CYBERPUNK_SAVE_CURRENT();
+    void ZWECK_CYBERPUNK_SAVE_NEU();
+    void ZWECK_CYBERPUNK_LOAD_NEU(std::optional<std::string> current_dir = std::nullopt);
+    void _inline_file_selected(const std::string& filepath, ui::Widget ui_overlay = {});
+    void save_project_dialog(std::optional<std::string> current_dir = std::nullopt);
+    void _execute_cyberpunk_save(ui::Widget panel, const ui::Widget& entry, const std::string& folder);
+    void reload_autoload_profiles();
+    ModePtr load_mode_from_json(const Json& document);
+    void load_profile_from_file(const std::string& file_path);
 
     // Tooltip window at a screen position (moved off the pointer).
     void _show_tooltip(int x_root, int y_root, const std::string& text);

@@ -90,6 +90,11 @@ void VantorApp::_build_layout() {
 void VantorApp::_global_ui_button_guard() {
     if (sim_running || btn_sim_play.is_null() || !btn_sim_play.winfo_exists()) return;
     if (btn_sim_play.cget("text").str() == "▶ PLAY") return;
+    _show_play_button_idle();
+}
+
+void VantorApp::_show_play_button_idle() {
+    if (btn_sim_play.is_null()) return;
     btn_sim_play.configure({{"text", "▶ PLAY"}, {"fg_color", "#2E2E50"}, {"text_color", "#00CC66"}, {"width", 80}});
 }
 
