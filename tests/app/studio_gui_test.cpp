@@ -78,6 +78,8 @@ TEST(Studio, AFileInPlaceOfADataFolderEndsTheStartWithStatusOne) {
 }
 
 TEST(Studio, ClosingEndsTheProcessAtOnceWhileAWorkerRuns) {
+    // A re-executed child: a forked one would share this process's display connection.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             std::thread([] { std::this_thread::sleep_for(std::chrono::seconds(30)); }).detach();

@@ -1,0 +1,57 @@
+// The main window object built in this process.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "app/paths.h"
+#include "app/vantor_app.h"
+#include "sidebars/mode_sidebar.h"
+#include "support/tk_fixture.h"
+#include "tk/events.h"
+#include "tk/interp.h"
+
+using namespace korvelt;
+using korvelt::testing::ScratchDir;
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!tk::initialized()) tk::init();
+        AppPaths paths = make_app_paths(KORVELT_BINARY_DIR, dir.path());
+        create_data_folders(paths);
+        set_app_paths(paths);
+        // Like the studio's own, the window lives as long as the process: its timers keep running.
+        if (!app) app = new VantorApp();
+    }
+
+    std::string log_text() const { return tk::call({app->sidebar->log_box, "get", "1.0", "end"}); }
+
+    ScratchDir dir;
+    static inline VantorApp* app = nullptr;
+};
+
+TEST_F(MainWindow, StartsWithOneEmptySlotThenRestoresAndLogsFromWorkers) {
+    EXPECT_EQ(app->root.title(), "Vantor Trelio Light Studio Pro v3.1");
+    EXPECT_EQ(tk::call({"wm", "minsize", "."}), "1400 950");
+    ASSERT_EQ(app->sidebar->slot_buttons.size(), 1u);
+    EXPECT_EQ(app->sidebar->slot_buttons[0].cget("text").str(), "Slot 1: Modus 1");
+    EXPECT_EQ(app->active_slot_idx, 0u);
+    EXPECT_FALSE(app->sim_running);
+    EXPECT_EQ(app->acclim_total_days, 7.0);
+
+    ASSERT_TRUE(tk::pump_until([&] { return log_text().find("loaded and linked") != std::string::npos; },
+                               std::chrono::seconds(5)));
+    EXPECT_NE(log_text().find("✓ Autoload: 'Modus 1' loaded and linked."), std::string::npos);
+    EXPECT_EQ(app->lbl_board_clock.cget("text").str().rfind("🕒 Board Time: ", 0), 0u);
+
+    std::thread([&] { app->log_message("from a worker 💾 [exec x]", "warn"); }).join();
+    ASSERT_TRUE(tk::pump_until([&] { return log_text().find("from a worker") != std::string::npos; },
+                               std::chrono::seconds(2)));
+    EXPECT_NE(log_text().find("from a worker 💾 [exec x]"), std::string::npos);
+    EXPECT_EQ(tk::call({app->sidebar->log_box, "cget", "-state"}), "disabled");
+}
+
+}  // namespace
