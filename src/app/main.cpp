@@ -28,9 +28,8 @@ int main(int argc, char** argv) {
         std::printf("🔥 BASE_DIR: %s\n🔥 SYS.EXECUTABLE: %s\n🔥 SYS.ARGV0: %s\n", base_dir.c_str(), program.c_str(),
                     argv[0]);
 
-        const char* home = std::getenv("HOME");
-        AppPaths paths = make_app_paths(base_dir, data_base_folder(settings::get_raw("XDG_DATA_HOME"),
-                                                                   home ? fs::path(home) : fs::path(".")));
+        AppPaths paths = make_app_paths(
+            base_dir, data_base_folder(settings::get_raw("XDG_DATA_HOME"), settings::get_or("HOME", ".")));
         create_data_folders(paths);
         set_app_paths(paths);
 

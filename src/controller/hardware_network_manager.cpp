@@ -1,12 +1,11 @@
 #include "controller/hardware_network_manager.h"
 
-#include <cstdlib>
+#include "util/settings.h"
 
 namespace korvelt {
 
 HardwareNetworkManager::HardwareNetworkManager(VantorApp& owner) : app(owner) {
-    const char* home = std::getenv("HOME");
-    config_path = std::filesystem::path(home ? home : "~") / ".wifi_config.json";
+    config_path = std::filesystem::path(settings::get_or("HOME", "~")) / ".wifi_config.json";
 }
 
 }  // namespace korvelt

@@ -4,6 +4,7 @@
 
 #include "app/paths.h"
 #include "app/vantor_app.h"
+#include "util/settings.h"
 
 namespace korvelt {
 
@@ -16,8 +17,7 @@ fs::path installer_base_dir(const fs::path& program_file, bool appimage_set, con
 }
 
 HardwareInstaller::HardwareInstaller(VantorApp& owner) : app(owner) {
-    const char* appimage = std::getenv("APPIMAGE");
-    base_dir = installer_base_dir(executable_path(), appimage && *appimage, app.BASE_DIR);
+    base_dir = installer_base_dir(executable_path(), settings::get("APPIMAGE").has_value(), app.BASE_DIR);
     boot_file = base_dir / "boot.py";
     main_file = base_dir / "main.mpy";
     effects_file = base_dir / "hardware_effects.mpy";
@@ -38,8 +38,7 @@ HardwareInstaller::HardwareInstaller(VantorApp& owner) : app(owner) {
         main_size = size;
         std::printf("🔥 INSTALLER MAIN SIZE: %ju\n", size);
     }
-    const char* home = std::getenv("HOME");
-    cache_dir = fs::path(home ? home : ".") / ".config" / "Korvelt" / "cache";
+    cache_dir = fs::path(settings::get_or("HOME", ".")) / ".config" / "Korvelt" / "cache";
     fs::create_directories(cache_dir);
     std::fflush(stdout);
 }
