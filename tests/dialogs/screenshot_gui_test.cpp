@@ -1,11 +1,12 @@
 // Screenshots for people to look at, not asserts. Run by hand:
 //   gui_dialogs --gtest_also_run_disabled_tests --gtest_filter='*Screenshot*'
-// The picture lands in the build folder as dialogs_boxes.png.
+// The pictures land in the build folder as dialogs_boxes.png and dialogs_picker.png.
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "dialog_driver.h"
+#include "dialogs/cyber_ui.h"
 #include "dialogs/messagebox.h"
 #include "dialogs/random_draw.h"
 #include "support/tk_fixture.h"
@@ -54,6 +55,23 @@ TEST_F(DialogScreenshot, DISABLED_InfoAndYesNoOverADarkWindow) {
     EXPECT_TRUE(asked);
     EXPECT_TRUE(std::filesystem::exists(shot));
     main.destroy();
+}
+
+TEST_F(DialogScreenshot, DISABLED_FirmwarePicker) {
+    dialogs::seed_random(7);
+    const auto shot = std::filesystem::path(KORVELT_BINARY_DIR) / "dialogs_picker.png";
+    std::filesystem::remove(shot);
+    std::vector<std::string> files;
+    for (int i = 0; i < 12; ++i) files.push_back("ESP32_GENERIC-2024" + std::to_string(10 + i) + "-v1.2" + std::to_string(i) + ".bin");
+    when_box_opens(ui::Widget(top), [&](ui::Toplevel picker) {
+        tk::after(300, [&, picker]() mutable {
+            tk::call({"update"});
+            const std::string cmd = "import -window root '" + shot.string() + "'";
+            EXPECT_EQ(std::system(cmd.c_str()), 0);
+            send_wm_delete(picker);
+        });
+    });
+    EXPECT_EQ(dialogs::cyber_firmware_picker(ui::Widget(top), files), std::nullopt);
 }
 
 }  // namespace
