@@ -51,7 +51,7 @@ ModernModeSidebar::ModernModeSidebar(VantorApp& owner, const ui::Widget& master)
     ui::Label(frame, {{"text", "STATUS / LOG"}, {"text_color", FG_MUTED}, {"font", {"Consolas", 10, "bold"}}})
         .pack({{"anchor", "w"}, {"padx", 12}, {"pady", {8, 2}}});
     log_box = frame.child_path("log");
-    tk::call({"text", log_box, "-height", 6, "-background", "#0F0F1E", "-foreground", "#FFFFFF", "-font",
+    tk::call({"text", log_box, "-height", 6, "-width", 30, "-background", "#0F0F1E", "-foreground", "#FFFFFF", "-font",
               ui::Font("Consolas", 13).name(), "-borderwidth", 0, "-highlightthickness", 0, "-wrap", "word",
               "-state", "disabled"});
     tk::call({"pack", log_box, "-fill", "x", "-padx", 12, "-pady", tk::call({"list", 0, 12})});
