@@ -1,7 +1,10 @@
 #include "ui/draw.h"
 
+#include <tk.h>
+
 #include <deque>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "tk/interp.h"
 #include "ui/photo.h"
@@ -116,7 +119,8 @@ void RoundBox::draw(const std::string& canvas, int x0, int y0, int x1, int y1, c
         corners[q] = sprite(k, [&] { return paint_corner(q, r[q], bw, style.fill, style.border_color, style.outside[q]); });
     }
 
-    const std::string outer_color = bw > 0 ? style.border_color : style.fill;
+    const std::string outer_color = pinned(bw > 0 ? style.border_color : style.fill);
+    pinned(style.fill);
     std::vector<int> outer = octagon(x0, y0, x1, y1, r);
     int ri[4];
     for (int q = 0; q < 4; ++q) ri[q] = std::max(r[q] - bw, 0);
@@ -171,6 +175,16 @@ void RoundBox::hide() {
 }  // namespace korvelt::ui::detail
 
 namespace korvelt::ui::detail {
+
+const std::string& pinned(const std::string& color) {
+    static auto* held = new std::unordered_set<std::string>();
+    if (color.empty() || held->count(color)) return color;
+    Tcl_Interp* in = tk::interp();
+    Tk_Window main = Tk_MainWindow(in);
+    if (main && Tk_GetColor(in, main, Tk_GetUid(color.c_str()))) held->insert(color);
+    else Tcl_ResetResult(in);
+    return color;
+}
 
 std::pair<int, int> anchor_point(const std::string& anchor, int x0, int y0, int x1, int y1) {
     int x = (x0 + x1) / 2, y = (y0 + y1) / 2;

@@ -63,6 +63,11 @@ raster::Pixels paint_corner(int quadrant, int radius, int border, const std::str
 
 namespace korvelt::ui::detail {
 
+// Keeps a colour allocated in Tk for the rest of the run and returns it. Tk frees a
+// colour when its last user lets go and asks the X server again on next use; hover
+// and restyle handlers switch colours all the time, so the kit's colours stay put.
+const std::string& pinned(const std::string& color);
+
 // Where text anchored at `anchor` ("center", "w", "ne", ...) sits in [x0, x1) x [y0, y1).
 std::pair<int, int> anchor_point(const std::string& anchor, int x0, int y0, int x1, int y1);
 

@@ -12,7 +12,9 @@ namespace korvelt::ui {
 
 class InputDialog {
 public:
-    explicit InputDialog(const Options& options = {});
+    InputDialog() : InputDialog(Options{}) {}
+    InputDialog(std::initializer_list<Opt> options) : InputDialog(Options(options)) {}
+    explicit InputDialog(const Options& options);
 
     // The typed text, or nothing when cancelled. Later calls return the same answer.
     std::optional<std::string> get_input();

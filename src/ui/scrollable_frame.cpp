@@ -52,20 +52,18 @@ public:
         header_ = path + ".kv_head";
         tk::call({"canvas", header_, "-highlightthickness", 0, "-borderwidth", 0, "-height", 1, "-width", 1});
         add_part(header_, Role::PART, "Canvas");
+        // The inner frame is placed in a clipping frame and moved up to scroll: place
+        // follows its requested height at once, wherever the view is.
         view_ = path + ".kv_view";
-        tk::call({"canvas", view_, "-highlightthickness", 0, "-borderwidth", 0, "-yscrollincrement", 1});
-        add_part(view_, Role::PART, "Canvas");
+        tk::call({"frame", view_, "-highlightthickness", 0, "-borderwidth", 0});
+        add_part(view_, Role::PART, "Frame");
         inner_ = view_ + ".kv_in";
         tk::call({"frame", inner_, "-highlightthickness", 0, "-borderwidth", 0});
         add_part(inner_, Role::CONTENT, "Frame");
-        window_item_ = tk::call({view_, "create", "window", 0, 0, "-window", inner_, "-anchor", "nw"});
+        tk::call({"place", inner_, "-x", 0, "-y", 0, "-relwidth", 1});
         bar_.build(
             *this, path + ".kv_bar", [this](double f) { moveto(f); },
-            [this](int pages) { tk::call({view_, "yview", "scroll", pages, "pages"}); });
-        std::string scroll = own_command(*this, [this](const tk::Args& a) {
-            if (a.size() >= 2) bar_.set(std::atof(a[0].c_str()), std::atof(a[1].c_str()));
-        });
-        tk::call({view_, "configure", "-yscrollcommand", scroll});
+            [this](int pages) { scroll_to(offset_ + pages * view_h_); });
         tk::call({"grid", "columnconfigure", path, 0, "-weight", 1});
         tk::call({"grid", "rowconfigure", path, 1, "-weight", 1});
         tk::call({"grid", view_, "-row", 1, "-column", 0, "-sticky", "nsew"});
@@ -102,11 +100,10 @@ public:
             draw_back();
         } else if (part == view_) {
             view_h_ = h;
-            tk::call({view_, "itemconfigure", window_item_, "-width", w});
-            update_region();
+            scroll_to(offset_);
         } else if (part == inner_) {
             inner_h_ = h;
-            update_region();
+            scroll_to(offset_);
         } else if (part == header_) {
             header_w_ = w;
             place_header_text();
@@ -114,26 +111,28 @@ public:
     }
 
     bool on_wheel(int steps) override {
-        if (inner_h_ <= view_h_) return true;  // nothing to scroll; the wheel stops here
-        tk::call({view_, "yview", "scroll", steps * WHEEL_PIXELS, "units"});
-        return true;
+        scroll_to(offset_ + steps * WHEEL_PIXELS);
+        return true;  // the wheel stops here, also when there is nothing to scroll
     }
 
     std::pair<double, double> yview() const {
-        auto parts = tk::split_list(tk::call({view_, "yview"}));
-        if (parts.size() != 2) return {0, 1};
-        return {std::atof(parts[0].c_str()), std::atof(parts[1].c_str())};
+        if (inner_h_ <= 0) return {0, 1};
+        return {static_cast<double>(offset_) / inner_h_, std::min(1.0, static_cast<double>(offset_ + view_h_) / inner_h_)};
     }
 
-    void moveto(double f) {
-        if (inner_h_ > view_h_) tk::call({view_, "yview", "moveto", std::clamp(f, 0.0, 1.0)});
-    }
+    void moveto(double f) { scroll_to(static_cast<int>(std::clamp(f, 0.0, 1.0) * inner_h_)); }
 
 private:
-    void update_region() {
-        int h = std::max(inner_h_, view_h_);
-        tk::call({view_, "configure", "-scrollregion", tk::Word("0 0 1 " + std::to_string(h))});
-        if (inner_h_ <= view_h_) tk::call({view_, "yview", "moveto", 0});
+    void scroll_to(int offset) {
+        int most = std::max(0, inner_h_ - view_h_);
+        int now = std::clamp(offset, 0, most);
+        if (now != offset_ || placed_ != now) {
+            offset_ = now;
+            tk::call({"place", "configure", inner_, "-y", -offset_});
+            placed_ = now;
+        }
+        auto [first, last] = yview();
+        bar_.set(first, last);
     }
 
     void draw_back() {
@@ -166,11 +165,12 @@ private:
         header_text_.place(std::max(header_w_, 1) / 2, h / 2, "center");
     }
 
-    std::string back_, header_, view_, inner_, window_item_;
+    std::string back_, header_, view_, inner_;
     ScrollBar bar_;
     RoundBox back_box_;
     TextFace header_text_;
     int back_w_ = 1, back_h_ = 1, view_h_ = 1, inner_h_ = 0, header_w_ = 1;
+    int offset_ = 0, placed_ = 0;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 namespace korvelt::ui::detail {
 
 std::pair<int, int> TextFace::set(const std::string& canvas, const TextLook& look) {
+    pinned(look.color);
     if (item_.empty()) {
         canvas_ = canvas;
         item_ = tk::call({canvas_, "create", "text", 0, 0, "-text", look.text, "-font", look.font.name(), "-fill",
@@ -37,6 +38,7 @@ void TextFace::place(int x, int y, const std::string& anchor) {
 
 void TextFace::color(const std::string& color) {
     if (item_.empty() || color == last_.color) return;
+    pinned(color);
     tk::call({canvas_, "itemconfigure", item_, "-fill", color});
     last_.color = color;
 }

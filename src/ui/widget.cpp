@@ -34,6 +34,11 @@ std::unordered_map<std::string, PartEntry>& part_map() {
 
 unsigned long g_seq = 0;
 unsigned long g_names = 0;
+// Creation order of plain Tk children made at paths from child_path().
+std::unordered_map<std::string, unsigned long>& plain_seq() {
+    static auto* map = new std::unordered_map<std::string, unsigned long>();
+    return *map;
+}
 
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -399,22 +404,26 @@ void Widget::destroy() {
 std::vector<Widget> Widget::winfo_children() const {
     State& st = live();
     std::vector<Widget> out;
-    std::vector<size_t> kit_slots;
+    std::vector<std::pair<unsigned long, size_t>> known;  // creation number, slot
     for (const auto& kid : tk::split_list(tk::call({"winfo", "children", st.content()}))) {
         detail::Role role;
         auto child = detail::owner(kid, &role);
         if (child && role != detail::Role::OUTER) continue;  // an internal part
-        if (child) kit_slots.push_back(out.size());
+        if (child) {
+            known.emplace_back(child->seq, out.size());
+        } else if (auto it = detail::plain_seq().find(kid); it != detail::plain_seq().end()) {
+            known.emplace_back(it->second, out.size());
+        }
         out.emplace_back(kid);
     }
-    // Tk lists children in stacking order, which lift changes; kit widgets know their
-    // creation order, so they are put back in it within the slots they occupy.
-    std::vector<Widget> kit;
-    for (size_t i : kit_slots) kit.push_back(out[i]);
-    std::stable_sort(kit.begin(), kit.end(), [](const Widget& a, const Widget& b) {
-        return a.state_ptr()->seq < b.state_ptr()->seq;
-    });
-    for (size_t k = 0; k < kit_slots.size(); ++k) out[kit_slots[k]] = kit[k];
+    // Tk lists children in stacking order, which lift changes; the widgets whose creation
+    // order is known are put back in it within the slots they occupy.
+    std::vector<Widget> ordered;
+    std::vector<size_t> slots;
+    for (const auto& [seq, slot] : known) slots.push_back(slot);
+    std::sort(known.begin(), known.end());
+    for (const auto& [seq, slot] : known) ordered.push_back(out[slot]);
+    for (size_t k = 0; k < slots.size(); ++k) out[slots[k]] = ordered[k];
     return out;
 }
 
@@ -540,7 +549,14 @@ int Widget::winfo_rooty() const { return winfo("rooty", live().path); }
 std::string Widget::content_path() const { return live().content(); }
 
 std::string Widget::child_path(const std::string& hint) const {
-    return detail::join_path(live().content(), hint + std::to_string(++detail::g_names));
+    std::string p = detail::join_path(live().content(), hint + std::to_string(++detail::g_names));
+    auto& seqs = detail::plain_seq();
+    if (seqs.size() > 20000) {
+        for (auto it = seqs.begin(); it != seqs.end();)
+            it = tk::call({"winfo", "exists", it->first}) == "1" ? std::next(it) : seqs.erase(it);
+    }
+    seqs[p] = ++detail::g_seq;
+    return p;
 }
 
 }  // namespace korvelt::ui

@@ -1,0 +1,34 @@
+#pragma once
+// Reads what the screen shows: a pixel of a widget as the X server has it drawn, and
+// user actions generated on widgets.
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "tk/interp.h"
+
+namespace korvelt::testing {
+
+// The colour at (x, y) of the window at `path`, as "#RRGGBB".
+inline std::string screen_pixel(const std::string& path, int x, int y) {
+    tk::call({"update"});
+    std::filesystem::path file = std::filesystem::path(KORVELT_BINARY_DIR) / "scratch" / "probe.png";
+    std::filesystem::create_directories(file.parent_path());
+    tk::call({"exec", "import", "-window", tk::call({"winfo", "id", path}), file.string()});
+    std::string img = tk::call({"image", "create", "photo", "-file", file.string()});
+    auto rgb = tk::split_list(tk::call({img, "get", x, y}));
+    tk::call({"image", "delete", img});
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", tk::to_int(rgb.at(0)), tk::to_int(rgb.at(1)),
+                  tk::to_int(rgb.at(2)));
+    return buf;
+}
+
+// A press and release of the first mouse button at (x, y) of `path`.
+inline void click(const std::string& path, int x = 5, int y = 5) {
+    tk::call({"event", "generate", path, "<ButtonPress-1>", "-x", x, "-y", y});
+    tk::call({"event", "generate", path, "<ButtonRelease-1>", "-x", x, "-y", y});
+}
+
+}  // namespace korvelt::testing
