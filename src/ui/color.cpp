@@ -46,7 +46,6 @@ Rgb color_rgb(const std::string& text) {
     static std::map<std::string, Rgb> named;
     auto it = named.find(text);
     if (it != named.end()) return it->second;
-    std::string error;
     if (!tk::initialized() || is_transparent(text)) throw Error("not a colour: \"" + text + "\"");
     std::vector<std::string> parts;
     try {

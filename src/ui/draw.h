@@ -55,7 +55,8 @@ private:
     bool hidden_ = false;
 };
 
-// A round indicator, check mark or other small picture, keyed by everything it shows.
+// One corner (0 nw, 1 ne, 2 se, 3 sw) of a rounded box, composed over `outside` ("" for
+// see-through).
 raster::Pixels paint_corner(int quadrant, int radius, int border, const std::string& fill,
                             const std::string& border_color, const std::string& outside);
 

@@ -69,7 +69,7 @@ private:
             h_ = integer("height");
         }
         if (!canvas_.empty()) {
-            tk::call({canvas_, "configure", "-background", rounded ? painted_fill_ : painted_fill_});
+            tk::call({canvas_, "configure", "-background", painted_fill_});
             if (rounded) {
                 tk::call({"place", canvas_, "-x", 0, "-y", 0, "-relwidth", 1, "-relheight", 1});
                 draw_box();

@@ -96,6 +96,7 @@ StringList Value::strings() const {
 Font Value::font() const {
     if (auto p = std::get_if<Font>(&v_)) return *p;
     if (empty()) return Font();
+    if (is<long long>() || is<double>()) return Font(static_cast<int>(integer()));  // a size alone
     // A Tcl-style "family size ?weight?" text.
     auto parts = tk::split_list(str());
     if (parts.size() >= 2) return Font(parts[0], std::atoi(parts[1].c_str()), parts.size() > 2 ? parts[2] : "normal");

@@ -58,7 +58,6 @@ std::string Variable::get_text() const {
 }
 
 void Variable::set_text(const std::string& text) const {
-    // Re-add the trace if something unset the variable (Tcl drops traces with it).
     Tcl_SetVar2Ex(tk::interp(), name().c_str(), nullptr, tk::new_text(text), TCL_GLOBAL_ONLY);
 }
 
@@ -80,9 +79,7 @@ void Variable::untrace(int id) const {
 int IntVar::get() const {
     std::string text = get_text();
     try {
-        size_t used = 0;
-        int v = std::stoi(text, &used);
-        return v;
+        return std::stoi(text);
     } catch (...) {
         return 0;
     }

@@ -132,6 +132,7 @@ TEST(OptionValues, TuplesListsPairsAndCommandsTakeTheirForms) {
     EXPECT_EQ(font.value.font(), Font("Consolas", 11, "bold"));
     Opt size_only{"font", {10, "bold"}};
     EXPECT_EQ(size_only.value.font().family(), Font::DEFAULT_FAMILY);
+    EXPECT_EQ(Value(9).font(), Font(9));
     Opt pad{"padx", {5, 10}};
     EXPECT_EQ(pad.value.pad(), (Pad{5, 10}));
     Opt values{"values", {"x1", "x2"}};

@@ -114,6 +114,12 @@ TEST_F(Kit, BindingsAddBesideTheKitsHandlingAndBreakStopsLaterOnes) {
     tk::call({"event", "generate", b.path(), "<Button-3>", "-x", 3, "-y", 3});
     EXPECT_EQ(seen, (std::vector<std::string>{"stop"}));
 
+    // Disabled widgets still deliver crossings (their tooltips show).
+    b.configure({{"state", "disabled"}});
+    seen.clear();
+    tk::call({"event", "generate", b.path(), "<Enter>"});
+    EXPECT_EQ(seen.size(), 2u);
+
     b.unbind("<Enter>");
     seen.clear();
     tk::call({"event", "generate", b.path(), "<Enter>"});
@@ -231,6 +237,7 @@ TEST_F(Kit, AButtonMayDestroyItselfInItsCommand) {
 }
 
 TEST_F(Kit, GoneWidgetsThrowClearErrorsAndTheirCallbacksAndTimersGoWithThem) {
+    ui::Frame(top).destroy();  // the kit's own shared handlers exist from the first widget on
     int before = kit_commands();
     bool fired = false;
     {
