@@ -37,6 +37,9 @@ void VantorApp::_build_layout() {
     btn_save_json.pack({{"side", "left"}, {"padx", {25, 3}}, {"pady", 12}});
     btn_load_json = toolbar_button("📂 LOAD", "#00AA44", "#00FF66");
     btn_load_json.pack({{"side", "left"}, {"padx", 3}, {"pady", 12}});
+    btn_save_json.configure({{"command", [this] { ZWECK_CYBERPUNK_SAVE_CURRENT(); }}});
+    btn_save_json.bind("<Button-3>", [this] { ZWECK_CYBERPUNK_SAVE_NEU(); });
+    btn_load_json.configure({{"command", [this] { ZWECK_CYBERPUNK_LOAD_NEU(); }}});
 
     cyber_ring = std::make_unique<CyberGlowIndicator>(toolbar, 75);
     tk::call({"pack", cyber_ring->canvas, "-side", "left", "-expand", 1, "-pady", tk::call({"list", 16, 0})});

@@ -1,0 +1,82 @@
+// The project save dialog: a panel over the main window to pick a folder and type a file
+// name; its commit writes the edited profile there.
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "app/vantor_app.h"
+#include "profiles/folder_panel.h"
+#include "profiles/folder_save.h"
+#include "profiles/window_state.h"
+#include "ui/entry.h"
+#include "ui/label.h"
+
+namespace korvelt {
+
+void VantorApp::save_project_dialog(std::optional<std::string> current_dir) {
+    const std::string requested = current_dir ? *current_dir : start_folder("KORVELT_SAVE_START_DIR");
+    std::printf("[SAVE] dialog opens on: %s\n", requested.c_str());
+    std::fflush(stdout);
+    std::error_code ec;
+    FolderListing listing = list_folder(requested, std::filesystem::current_path(ec));
+    listing.json_files.clear();  // folders only
+
+    FolderPanel panel(root,
+                      {"#ff00cc", 0.65, "💾 TARGET PATH: ", "#ff00cc", "#222233", "#2a2a44", "#ff00cc"},
+                      listing, [this](const std::string& target) { save_project_dialog(target); });
+
+    ui::Frame name_row(panel.frame, {{"fg_color", "transparent"}});
+    name_row.pack({{"fill", "x"}, {"padx", 20}, {"pady", ui::Pad{8, 4}}});
+    ui::Label(name_row, {{"text", "Filename:"}, {"font", {"Courier", 11, "bold"}}, {"text_color", "#e8e8f0"}})
+        .pack({{"side", "left"}, {"padx", ui::Pad{0, 10}}});
+    ui::Entry name_entry(name_row, {{"placeholder_text", "lightplan_v1"},
+                                    {"fg_color", "#1a1a26"},
+                                    {"border_color", "#ff00cc"},
+                                    {"text_color", "#ffffff"}});
+    name_entry.pack({{"side", "left"}, {"fill", "x"}, {"expand", true}});
+    name_entry.focus_set();
+
+    ui::Frame button_row(panel.frame, {{"fg_color", "transparent"}});
+    button_row.pack({{"fill", "x"}, {"padx", 20}, {"pady", ui::Pad{4, 12}}});
+    ui::Frame frame = panel.frame;
+    ui::Button(button_row, {{"text", "✕ CANCEL"},
+                            {"fg_color", "#3a1515"},
+                            {"text_color", "#ff4444"},
+                            {"border_color", "#ff4444"},
+                            {"border_width", 1},
+                            {"width", 100},
+                            {"command", [frame]() mutable { frame.destroy(); }}})
+        .pack({{"side", "left"}, {"padx", ui::Pad{0, 6}}});
+    const std::string folder = listing.shown;
+    ui::Button(button_row, {{"text", "💾 COMMIT SAVE ENGINES"},
+                            {"fg_color", "#1a3a3a"},
+                            {"text_color", "#00ffcc"},
+                            {"border_color", "#00ffcc"},
+                            {"border_width", 1},
+                            {"command", [this, frame, name_entry, folder] {
+                                 _execute_cyberpunk_save(frame, name_entry, folder);
+                             }}})
+        .pack({{"side", "left"}, {"fill", "x"}, {"expand", true}, {"padx", ui::Pad{6, 0}}});
+}
+
+void VantorApp::_execute_cyberpunk_save(ui::Widget panel, const ui::Widget& entry, const std::string& folder) {
+    try {
+        const FolderSavePlan plan = plan_folder_save(entry.as<ui::Entry>().get(), folder);
+        if (plan.kind == FolderSavePlan::Kind::Refused) {
+            show_box(plan.box);
+            return;
+        }
+        if (plan.kind == FolderSavePlan::Kind::Ask && !show_box(plan.box)) return;
+        const FolderSaveOutcome out =
+            write_folder_save(plan, active_mode.get(), gather_effect_switches(*this), gather_acclim_values(*this));
+        for (const LogLine& line : out.log) log_message(line.text, line.level);
+        if (out.saved && !panel.is_null()) panel.destroy();
+        show_box(out.box);
+    } catch (const std::exception& e) {
+        show_box({BoxMessage::Kind::Error, "Crash Recovery", std::string("Error while writing: ") + e.what()});
+    }
+}
+
+}  // namespace korvelt
