@@ -194,19 +194,19 @@ TEST_F(ProfileFiles, SaveAsThenLoadBringsTheSameProfileBack) {
     ui::Toplevel popup = save_as_popup();
     ASSERT_FALSE(popup.is_null());
     EXPECT_EQ(tk::call({"wm", "resizable", popup.path()}), "0 0");
-    entry_in(popup).insert(0, "  Reef Night.JSON ");
+    entry_in(popup).insert(0, "  Reef Night 🌙.JSON ");
     std::vector<std::string> texts;
     answer("OK", &texts);
     click(popup, "💾 SAVE");
 
-    EXPECT_EQ(texts, (std::vector<std::string>{"⚡ Success", "Backup successful!\nSaved to: json-presets/Reef Night.json"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"⚡ Success", "Backup successful!\nSaved to: json-presets/Reef Night 🌙.json"}));
     EXPECT_FALSE(popup.winfo_exists());
-    const fs::path file = paths.presets_dir / "Reef Night.json";
+    const fs::path file = paths.presets_dir / "Reef Night 🌙.json";
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(read_file(paths.last_path_file), file.string());
     const Json registry = parse_json(read_file(paths.autoload_slots_path));
-    EXPECT_EQ(registry["slots"], Json::parse(R"([{"slot": 1, "name": "Reef Night", "file": ")" + file.string() + R"("}])"));
-    EXPECT_EQ(project->modes[1]->name, "Reef Night");
+    EXPECT_EQ(registry["slots"], Json::parse(R"([{"slot": 1, "name": "Reef Night 🌙", "file": ")" + file.string() + R"("}])"));
+    EXPECT_EQ(project->modes[1]->name, "Reef Night 🌙");
     EXPECT_EQ(project->modes[0]->name, "Other");
     EXPECT_EQ(app().active_slot_idx, 1u);
 
@@ -217,15 +217,15 @@ TEST_F(ProfileFiles, SaveAsThenLoadBringsTheSameProfileBack) {
     ui::Widget browser = panel();
     ASSERT_FALSE(browser.is_null());
     EXPECT_EQ(label_texts(browser).at(0), "📂 PATH: " + paths.presets_dir.string());
-    click(browser, "💾  Reef Night.json");
+    click(browser, "💾  Reef Night 🌙.json");
 
     EXPECT_FALSE(browser.winfo_exists());
     ASSERT_EQ(app().project->modes.size(), 1u);  // the empty default profile made room
     EXPECT_EQ(app().active_mode, app().project->modes[0]);
-    EXPECT_EQ(app().active_mode->name, "Reef Night");
+    EXPECT_EQ(app().active_mode->name, "Reef Night 🌙");
     expect_same_steps(*app().active_mode, original);
     EXPECT_EQ(app().curve_editor->mode, app().active_mode);
-    EXPECT_NE(new_log().find("✓ Profile 'Reef Night' loaded successfully via JSON UI."), std::string::npos) << new_log();
+    EXPECT_NE(new_log().find("✓ Profile 'Reef Night 🌙' loaded successfully via JSON UI."), std::string::npos) << new_log();
 }
 
 TEST_F(ProfileFiles, SaveAsRefusesAnEmptyOrEscapingNameAndKeepsThePopupOpen) {
