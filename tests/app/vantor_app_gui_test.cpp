@@ -45,7 +45,10 @@ TEST_F(MainWindow, StartsWithOneEmptySlotThenRestoresAndLogsFromWorkers) {
     ASSERT_TRUE(tk::pump_until([&] { return log_text().find("loaded and linked") != std::string::npos; },
                                std::chrono::seconds(5)));
     EXPECT_NE(log_text().find("✓ Autoload: 'Modus 1' loaded and linked."), std::string::npos);
-    EXPECT_EQ(app->lbl_board_clock.cget("text").str().rfind("🕒 Board Time: ", 0), 0u);
+    // The clock shows from its first tick, 300 ms after start.
+    EXPECT_TRUE(tk::pump_until(
+        [&] { return app->lbl_board_clock.cget("text").str().rfind("🕒 Board Time: ", 0) == 0; },
+        std::chrono::seconds(2)));
 
     std::thread([&] { app->log_message("from a worker 💾 [exec x]", "warn"); }).join();
     ASSERT_TRUE(tk::pump_until([&] { return log_text().find("from a worker") != std::string::npos; },

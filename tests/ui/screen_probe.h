@@ -2,23 +2,31 @@
 // Reads what the screen shows: a pixel of a widget as the X server has it drawn, and
 // user actions generated on widgets.
 
+#include <unistd.h>
+
 #include <array>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "tk/interp.h"
+#include "util/process.h"
 
 namespace korvelt::testing {
 
 // The colour at (x, y) of the window at `path`, as "#RRGGBB".
 inline std::string screen_pixel(const std::string& path, int x, int y) {
     tk::call({"update"});
-    std::filesystem::path file = std::filesystem::path(KORVELT_BINARY_DIR) / "scratch" / "probe.png";
+    // One file per test process: tests run side by side.
+    std::filesystem::path file = std::filesystem::path(KORVELT_BINARY_DIR) / "scratch" /
+                                 ("probe-" + std::to_string(getpid()) + ".png");
     std::filesystem::create_directories(file.parent_path());
-    tk::call({"exec", "import", "-window", tk::call({"winfo", "id", path}), file.string()});
+    ProcessResult shot = run_process({"import", "-window", tk::call({"winfo", "id", path}), file.string()});
+    if (shot.exit_code != 0) throw std::runtime_error("screenshot failed: " + shot.err);
     std::string img = tk::call({"image", "create", "photo", "-file", file.string()});
     auto rgb = tk::split_list(tk::call({img, "get", x, y}));
     tk::call({"image", "delete", img});
+    std::filesystem::remove(file);
     char buf[8];
     std::snprintf(buf, sizeof buf, "#%02X%02X%02X", tk::to_int(rgb.at(0)), tk::to_int(rgb.at(1)),
                   tk::to_int(rgb.at(2)));
