@@ -2,7 +2,6 @@
 //   gui_dialogs --gtest_also_run_disabled_tests --gtest_filter='*Screenshot*'
 // The pictures land in the build folder as dialogs_boxes.png and dialogs_picker.png.
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "dialog_driver.h"
@@ -12,6 +11,7 @@
 #include "support/tk_fixture.h"
 #include "ui/frame.h"
 #include "ui/label.h"
+#include "util/process.h"
 
 using namespace korvelt;
 using namespace korvelt::testing;
@@ -41,8 +41,7 @@ TEST_F(DialogScreenshot, DISABLED_InfoAndYesNoOverADarkWindow) {
         when_box_opens(right, [&, info](ui::Toplevel question) mutable {
             tk::after(300, [&, info, question]() mutable {
                 tk::call({"update"});
-                const std::string cmd = "import -window root '" + shot.string() + "'";
-                EXPECT_EQ(std::system(cmd.c_str()), 0);
+                EXPECT_EQ(run_process({"import", "-window", "root", shot.string()}).exit_code, 0);
                 find_button(question, "YES").invoke();
                 tk::after(50, [info]() mutable { find_button(info, "OK").invoke(); });
             });
@@ -66,8 +65,7 @@ TEST_F(DialogScreenshot, DISABLED_FirmwarePicker) {
     when_box_opens(ui::Widget(top), [&](ui::Toplevel picker) {
         tk::after(300, [&, picker]() mutable {
             tk::call({"update"});
-            const std::string cmd = "import -window root '" + shot.string() + "'";
-            EXPECT_EQ(std::system(cmd.c_str()), 0);
+            EXPECT_EQ(run_process({"import", "-window", "root", shot.string()}).exit_code, 0);
             send_wm_delete(picker);
         });
     });

@@ -45,21 +45,21 @@ TEST_F(Inputs, EntryHidesItsPlaceholderAndKeepsTextWhileDisabled) {
     EXPECT_EQ(e.get(), "abc");
     e.erase(0, "end");
     EXPECT_EQ(e.get(), "");
-    e.insert(0, "10.0.0.7");
+    e.insert(0, "127.0.0.7");
     e.insert("end", "!");
-    EXPECT_EQ(e.get(), "10.0.0.7!");
+    EXPECT_EQ(e.get(), "127.0.0.7!");
     e.erase("end");  // one character (nothing at "end")
-    e.erase(8);
-    EXPECT_EQ(e.get(), "10.0.0.7");
+    e.erase(9);
+    EXPECT_EQ(e.get(), "127.0.0.7");
 
     std::string saved = e.cget("state").str();
     e.configure({{"state", "disabled"}});
     e.insert(0, "typed while disabled ");
     type(inner, "zz");
-    EXPECT_EQ(e.get(), "10.0.0.7");
+    EXPECT_EQ(e.get(), "127.0.0.7");
     e.configure({{"state", saved}});
     e.insert("end", "9");
-    EXPECT_EQ(e.get(), "10.0.0.79");
+    EXPECT_EQ(e.get(), "127.0.0.79");
 
     ui::Entry secret(top, {{"show", "*"}});
     show(secret);
