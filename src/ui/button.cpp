@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "tk/interp.h"
+#include "ui/canvas_state.h"
 #include "ui/draw.h"
-#include "ui/state.h"
 #include "ui/text_face.h"
 #include "ui/theme.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 using namespace detail;
 
-class ButtonState : public State {
+class ButtonState : public CanvasState {
 public:
     std::string kind() const override { return Button::KIND; }
 
@@ -46,59 +46,28 @@ public:
     }
 
     void build() override {
-        tk::call({"canvas", path, "-width", integer("width"), "-height", integer("height"), "-highlightthickness", 0,
-                  "-borderwidth", 0, "-background", bg, "-cursor", str("cursor")});
-        add_part(path, Role::OUTER, "Canvas");
+        make_canvas(integer("width"), integer("height"), {"-cursor", str("cursor")});
         restyle({});
     }
 
     void restyle(const std::vector<std::string>& changed) override {
-        if (changed_any(changed, {"bg"})) tk::call({path, "configure", "-background", bg});
+        follow_bg(changed);
         if (changed_any(changed, {"cursor"})) tk::call({path, "configure", "-cursor", str("cursor")});
         bool sized = changed_any(changed, {"text", "font", "width", "height", "border_width", "corner_radius", "anchor"});
         auto [tw, th] = text_.set(path, TextLook{str("text"), font("font"), text_color(), "center", 0});
         if (sized) {
             int pad = pad_x();
-            int need_w = std::max(integer("width"), tw + 2 * pad);
-            int need_h = std::max(integer("height"), th + 4 + 2 * integer("border_width"));
-            if (need_w != req_w_ || need_h != req_h_) {
-                req_w_ = need_w, req_h_ = need_h;
-                tk::call({path, "configure", "-width", req_w_, "-height", req_h_});
-                if (!configured_) w_ = req_w_, h_ = req_h_;
-            }
+            request_size(std::max(integer("width"), tw + 2 * pad),
+                         std::max(integer("height"), th + 4 + 2 * integer("border_width")));
         }
         redraw();
     }
 
-    void on_event(const std::string&, Ev ev, const tk::Args& args) override {
-        switch (ev) {
-            case Ev::CONFIGURE:
-                if (args.size() >= 3) {
-                    configured_ = true;
-                    w_ = tk::to_int(args[1]);
-                    h_ = tk::to_int(args[2]);
-                    redraw();
-                }
-                break;
-            case Ev::ENTER:
-            case Ev::LEAVE:
-                redraw();
-                break;
-            case Ev::PRESS:
-                pressed_ = !disabled();
-                break;
-            case Ev::RELEASE: {
-                bool was = pressed_;
-                pressed_ = false;
-                if (!was || disabled() || args.size() < 3) break;
-                int x = tk::to_int(args[1]), y = tk::to_int(args[2]);
-                if (x < 0 || y < 0 || x >= w_ || y >= h_) break;
-                run();  // may destroy this widget: nothing after it
-                break;
-            }
-            default:
-                break;
-        }
+    void on_event(const std::string& part, Ev ev, const tk::Args& args) override {
+        if (took_size(part, ev, args) || ev == Ev::ENTER || ev == Ev::LEAVE)
+            redraw();
+        else if (completes_click(ev, args))
+            run();  // may destroy this widget: nothing after it
     }
 
     void run() {
@@ -141,9 +110,6 @@ private:
 
     RoundBox box_;
     TextFace text_;
-    int req_w_ = 0, req_h_ = 0, w_ = 0, h_ = 0;
-    bool configured_ = false;
-    bool pressed_ = false;
 };
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "tk/interp.h"
+#include "ui/canvas_state.h"
 #include "ui/draw.h"
-#include "ui/state.h"
 #include "ui/theme.h"
 
 namespace korvelt::ui {
@@ -17,7 +17,7 @@ using namespace detail;
 constexpr const char* MUTED = "#8A8DA8";
 constexpr int HEADER = 34, WEEKDAYS = 24, PAD = 8;
 
-class CalendarState : public State {
+class CalendarState : public CanvasState {
 public:
     std::string kind() const override { return Calendar::KIND; }
 
@@ -31,10 +31,7 @@ public:
     }
 
     void build() override {
-        w_ = integer("width"), h_ = integer("height");
-        tk::call({"canvas", path, "-width", w_, "-height", h_, "-highlightthickness", 0, "-borderwidth", 0,
-                  "-background", bg});
-        add_part(path, Role::OUTER, "Canvas");
+        make_canvas(integer("width"), integer("height"));
         back_.draw(path, 0, 0, 1, 1, BoxStyle());
         today_box_.draw(path, 0, 0, 1, 1, BoxStyle());
         selected_box_.draw(path, 0, 0, 1, 1, BoxStyle());
@@ -54,11 +51,8 @@ public:
     }
 
     void restyle(const std::vector<std::string>& changed) override {
-        if (changed_any(changed, {"bg"})) tk::call({path, "configure", "-background", bg});
-        if (changed_any(changed, {"width", "height"})) {
-            tk::call({path, "configure", "-width", integer("width"), "-height", integer("height")});
-            if (!configured_) w_ = integer("width"), h_ = integer("height");
-        }
+        follow_bg(changed);
+        if (changed_any(changed, {"width", "height"})) request_size(integer("width"), integer("height"));
         if (changed_any(changed, {"year", "month", "day", "selectmode"})) {
             int y = integer("year"), m = std::clamp(integer("month"), 1, 12);
             int d = std::clamp(integer("day"), 1, days_in_month(y, m));
@@ -68,10 +62,8 @@ public:
         redraw();
     }
 
-    void on_event(const std::string&, Ev ev, const tk::Args& args) override {
-        if (ev == Ev::CONFIGURE && args.size() >= 3) {
-            configured_ = true;
-            w_ = std::atoi(args[1].c_str()), h_ = std::atoi(args[2].c_str());
+    void on_event(const std::string& part, Ev ev, const tk::Args& args) override {
+        if (took_size(part, ev, args)) {
             redraw();
         } else if (ev == Ev::PRESS && args.size() >= 3) {
             click(std::atoi(args[1].c_str()), std::atoi(args[2].c_str()));
@@ -151,8 +143,6 @@ private:
     std::string day_items_[42];
     int shown_year_ = 1970, shown_month_ = 1;
     std::optional<Date> selected_;
-    int w_ = 0, h_ = 0;
-    bool configured_ = false;
 };
 
 }  // namespace

@@ -14,10 +14,7 @@ std::vector<std::string> FieldState::bind_targets(const std::string& event) cons
 }
 
 void FieldState::on_event(const std::string& part, Ev ev, const tk::Args& args) {
-    if (part == path && ev == Ev::CONFIGURE && args.size() >= 3) {
-        configured_ = true;
-        w_ = tk::to_int(args[1]);
-        h_ = tk::to_int(args[2]);
+    if (took_size(part, ev, args)) {
         layout();
     } else if (part == path && ev == Ev::PRESS) {
         if (!disabled()) tk::call({"focus", inner});
@@ -35,11 +32,7 @@ std::string FieldState::dimmed_text() const {
 std::string FieldState::text_color() const { return disabled() ? dimmed_text() : str("text_color"); }
 
 void FieldState::build_field() {
-    w_ = integer("width");
-    h_ = integer("height");
-    tk::call({"canvas", path, "-width", w_, "-height", h_, "-highlightthickness", 0, "-borderwidth", 0, "-background",
-              bg});
-    add_part(path, Role::OUTER, "Canvas");
+    make_canvas(integer("width"), integer("height"));
     inner = path + ".kv_entry";
     tk::call({"entry", inner, "-borderwidth", 0, "-relief", "flat", "-highlightthickness", 0, "-width", 1,
               "-selectborderwidth", 0, "-selectbackground", theme::SELECTION, "-selectforeground", theme::TEXT});
@@ -48,12 +41,10 @@ void FieldState::build_field() {
 }
 
 void FieldState::style_field(const std::vector<std::string>& changed) {
-    if (changed_any(changed, {"bg"})) tk::call({path, "configure", "-background", bg});
-    if (changed_any(changed, {"width", "height"})) {
-        int want_h = std::max(integer("height"), font("font").linespace() + 4 + 2 * integer("border_width"));
-        tk::call({path, "configure", "-width", integer("width"), "-height", want_h});
-        if (!configured_) w_ = integer("width"), h_ = want_h;
-    }
+    follow_bg(changed);
+    if (changed_any(changed, {"width", "height"}))
+        request_size(integer("width"),
+                     std::max(integer("height"), font("font").linespace() + 4 + 2 * integer("border_width")));
     std::string f = fill();
     tk::call({inner, "configure", "-font", font("font").name(), "-background", f, "-disabledbackground", f,
               "-readonlybackground", f, "-foreground", text_color(), "-disabledforeground", dimmed_text(),

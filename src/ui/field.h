@@ -2,12 +2,12 @@
 // Inside the kit: the shared body of the entry and the combo box: a rounded canvas
 // with a borderless Tk entry in it.
 
+#include "ui/canvas_state.h"
 #include "ui/draw.h"
-#include "ui/state.h"
 
 namespace korvelt::ui::detail {
 
-class FieldState : public State {
+class FieldState : public CanvasState {
 public:
     std::vector<std::string> bind_targets(const std::string& event) const override;
     std::string focus_target() const override { return inner; }
@@ -31,8 +31,6 @@ protected:
 
     RoundBox box_;
     std::string window_item_;
-    int w_ = 0, h_ = 0;
-    bool configured_ = false;
     bool focused_ = false;
 };
 

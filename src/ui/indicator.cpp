@@ -38,9 +38,7 @@ std::string IndicatorState::text_color() const {
 }
 
 void IndicatorState::build() {
-    tk::call({"canvas", path, "-width", SIZE, "-height", SIZE, "-highlightthickness", 0, "-borderwidth", 0,
-              "-background", bg});
-    add_part(path, Role::OUTER, "Canvas");
+    make_canvas(SIZE, SIZE);
     image_item_ = tk::call({path, "create", "image", 0, 0, "-anchor", "w"});
     restyle({});
 }
@@ -64,43 +62,18 @@ void IndicatorState::destroyed() {
 
 void IndicatorState::restyle(const std::vector<std::string>& changed) {
     if (changed_any(changed, {"variable"})) attach_variable();
-    if (changed_any(changed, {"bg"})) tk::call({path, "configure", "-background", bg});
+    follow_bg(changed);
     auto [tw, th] = text_.set(path, TextLook{str("text"), font("font"), text_color(), "left", 0});
-    int need_w = std::max(integer("width"), SIZE + (str("text").empty() ? 0 : 6 + tw + 2));
-    int need_h = std::max({integer("height"), SIZE + 2, th + 2});
-    tk::call({path, "configure", "-width", need_w, "-height", need_h});
-    if (!configured_) w_ = need_w, h_ = need_h;
+    request_size(std::max(integer("width"), SIZE + (str("text").empty() ? 0 : 6 + tw + 2)),
+                 std::max({integer("height"), SIZE + 2, th + 2}));
     redraw();
 }
 
-void IndicatorState::on_event(const std::string&, Ev ev, const tk::Args& args) {
-    switch (ev) {
-        case Ev::CONFIGURE:
-            if (args.size() >= 3) {
-                configured_ = true;
-                w_ = tk::to_int(args[1]);
-                h_ = tk::to_int(args[2]);
-                redraw();
-            }
-            break;
-        case Ev::ENTER:
-        case Ev::LEAVE:
-            redraw();
-            break;
-        case Ev::PRESS:
-            pressed_ = !disabled();
-            break;
-        case Ev::RELEASE: {
-            bool was = pressed_;
-            pressed_ = false;
-            if (!was || disabled() || args.size() < 3) break;
-            int x = tk::to_int(args[1]), y = tk::to_int(args[2]);
-            if (x >= 0 && y >= 0 && x < w_ && y < h_) clicked();  // may destroy this widget
-            break;
-        }
-        default:
-            break;
-    }
+void IndicatorState::on_event(const std::string& part, Ev ev, const tk::Args& args) {
+    if (took_size(part, ev, args) || ev == Ev::ENTER || ev == Ev::LEAVE)
+        redraw();
+    else if (completes_click(ev, args))
+        clicked();  // may destroy this widget
 }
 
 void IndicatorState::redraw() {

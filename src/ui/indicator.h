@@ -2,13 +2,13 @@
 // Inside the kit: the shared body of check boxes and radio buttons: an anti-aliased
 // indicator and a text on one canvas, watching a variable.
 
+#include "ui/canvas_state.h"
 #include "ui/draw.h"
-#include "ui/state.h"
 #include "ui/text_face.h"
 
 namespace korvelt::ui::detail {
 
-class IndicatorState : public State {
+class IndicatorState : public CanvasState {
 public:
     void build() override;
     void restyle(const std::vector<std::string>& changed) override;
@@ -39,9 +39,6 @@ private:
     std::string image_item_;
     SpritePtr indicator_;
     int trace_ = 0;
-    int w_ = 0, h_ = 0;
-    bool configured_ = false;
-    bool pressed_ = false;
 };
 
 // The options both kinds share.

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "tk/interp.h"
+#include "ui/canvas_state.h"
 #include "ui/draw.h"
-#include "ui/state.h"
 #include "ui/text_face.h"
 #include "ui/theme.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 using namespace detail;
 
-class LabelState : public State {
+class LabelState : public CanvasState {
 public:
     std::string kind() const override { return Label::KIND; }
 
@@ -28,14 +28,12 @@ public:
     }
 
     void build() override {
-        tk::call({"canvas", path, "-width", 1, "-height", 1, "-highlightthickness", 0, "-borderwidth", 0, "-background",
-                  bg, "-cursor", str("cursor")});
-        add_part(path, Role::OUTER, "Canvas");
+        make_canvas(1, 1, {"-cursor", str("cursor")});
         restyle({});
     }
 
     void restyle(const std::vector<std::string>& changed) override {
-        if (changed_any(changed, {"bg", "fg_color"})) tk::call({path, "configure", "-background", bg});
+        follow_bg(changed);
         if (changed_any(changed, {"cursor"})) tk::call({path, "configure", "-cursor", str("cursor")});
         Image image = opt("image").image();
         if (changed_any(changed, {"image"})) {
@@ -48,23 +46,13 @@ public:
                                                  integer("wraplength")});
         if (str("text").empty()) tw = th = 0;
         int content_w = std::max(tw, image.width()), content_h = std::max(th, image.height());
-        int need_w = std::max(integer("width"), content_w + 2 * pad_x());
-        int need_h = std::max(integer("height"), content_h + 2 * PAD_Y);
-        if (need_w != req_w_ || need_h != req_h_) {
-            req_w_ = need_w, req_h_ = need_h;
-            tk::call({path, "configure", "-width", req_w_, "-height", req_h_});
-            if (!configured_) w_ = req_w_, h_ = req_h_;
-        }
+        request_size(std::max(integer("width"), content_w + 2 * pad_x()),
+                     std::max(integer("height"), content_h + 2 * PAD_Y));
         redraw();
     }
 
-    void on_event(const std::string&, Ev ev, const tk::Args& args) override {
-        if (ev == Ev::CONFIGURE && args.size() >= 3) {
-            configured_ = true;
-            w_ = tk::to_int(args[1]);
-            h_ = tk::to_int(args[2]);
-            redraw();
-        }
+    void on_event(const std::string& part, Ev ev, const tk::Args& args) override {
+        if (took_size(part, ev, args)) redraw();
     }
 
 private:
@@ -90,8 +78,6 @@ private:
     RoundBox box_;
     TextFace text_;
     std::string image_item_;
-    int req_w_ = 0, req_h_ = 0, w_ = 0, h_ = 0;
-    bool configured_ = false;
 };
 
 }  // namespace

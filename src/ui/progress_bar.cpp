@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "tk/interp.h"
+#include "ui/canvas_state.h"
 #include "ui/draw.h"
-#include "ui/state.h"
 #include "ui/theme.h"
 
 namespace korvelt::ui {
@@ -14,7 +14,7 @@ namespace {
 
 using namespace detail;
 
-class ProgressState : public State {
+class ProgressState : public CanvasState {
 public:
     std::string kind() const override { return ProgressBar::KIND; }
 
@@ -32,32 +32,20 @@ public:
     }
 
     void build() override {
-        w_ = integer("width");
-        h_ = integer("height");
-        tk::call({"canvas", path, "-width", w_, "-height", h_, "-highlightthickness", 0, "-borderwidth", 0,
-                  "-background", bg});
-        add_part(path, Role::OUTER, "Canvas");
+        make_canvas(integer("width"), integer("height"));
         track_.draw(path, 0, 0, 1, 1, BoxStyle());
         bar_.draw(path, 0, 0, 1, 1, BoxStyle());
         restyle({});
     }
 
     void restyle(const std::vector<std::string>& changed) override {
-        if (changed_any(changed, {"bg"})) tk::call({path, "configure", "-background", bg});
-        if (changed_any(changed, {"width", "height"})) {
-            tk::call({path, "configure", "-width", integer("width"), "-height", integer("height")});
-            if (!configured_) w_ = integer("width"), h_ = integer("height");
-        }
+        follow_bg(changed);
+        if (changed_any(changed, {"width", "height"})) request_size(integer("width"), integer("height"));
         redraw();
     }
 
-    void on_event(const std::string&, Ev ev, const tk::Args& args) override {
-        if (ev == Ev::CONFIGURE && args.size() >= 3) {
-            configured_ = true;
-            w_ = tk::to_int(args[1]);
-            h_ = tk::to_int(args[2]);
-            redraw();
-        }
+    void on_event(const std::string& part, Ev ev, const tk::Args& args) override {
+        if (took_size(part, ev, args)) redraw();
     }
 
     void set(double f) {
@@ -83,8 +71,6 @@ private:
 
     RoundBox track_, bar_;
     double fraction_ = 0;
-    int w_ = 0, h_ = 0;
-    bool configured_ = false;
 };
 
 }  // namespace

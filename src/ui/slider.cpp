@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "tk/interp.h"
+#include "ui/canvas_state.h"
 #include "ui/draw.h"
-#include "ui/state.h"
 #include "ui/theme.h"
 
 namespace korvelt::ui {
@@ -27,7 +27,7 @@ raster::Pixels paint_knob(int radius, const std::string& color) {
     return raster::paint(2 * radius, 2 * radius, std::nullopt, {{raster::Shape::disc(r, r, r), color_rgb(color)}});
 }
 
-class SliderState : public State {
+class SliderState : public CanvasState {
 public:
     std::string kind() const override { return Slider::KIND; }
 
@@ -49,13 +49,9 @@ public:
     }
 
     void build() override {
-        w_ = integer("width");
-        h_ = integer("height");
         value_ = (num("from") + num("to")) / 2;
         value_ = snap_to_step(value_, num("from"), num("to"), integer("number_of_steps"));
-        tk::call({"canvas", path, "-width", w_, "-height", h_, "-highlightthickness", 0, "-borderwidth", 0,
-                  "-background", bg});
-        add_part(path, Role::OUTER, "Canvas");
+        make_canvas(integer("width"), integer("height"));
         track_.draw(path, 0, 0, 1, 1, BoxStyle());
         bar_.draw(path, 0, 0, 1, 1, BoxStyle());
         knob_item_ = tk::call({path, "create", "image", 0, 0, "-anchor", "nw"});
@@ -63,42 +59,23 @@ public:
     }
 
     void restyle(const std::vector<std::string>& changed) override {
-        if (changed_any(changed, {"bg"})) tk::call({path, "configure", "-background", bg});
-        if (changed_any(changed, {"width", "height"})) {
-            tk::call({path, "configure", "-width", integer("width"), "-height", integer("height")});
-            if (!configured_) w_ = integer("width"), h_ = integer("height");
-        }
+        follow_bg(changed);
+        if (changed_any(changed, {"width", "height"})) request_size(integer("width"), integer("height"));
         if (changed_any(changed, {"from", "to", "number_of_steps"}))
             value_ = snap_to_step(value_, num("from"), num("to"), integer("number_of_steps"));
         redraw();
     }
 
-    void on_event(const std::string&, Ev ev, const tk::Args& args) override {
-        switch (ev) {
-            case Ev::CONFIGURE:
-                if (args.size() >= 3) {
-                    configured_ = true;
-                    w_ = tk::to_int(args[1]);
-                    h_ = tk::to_int(args[2]);
-                    redraw();
-                }
-                break;
-            case Ev::ENTER:
-            case Ev::LEAVE:
-                redraw();
-                break;
-            case Ev::PRESS:
-                dragging_ = !disabled();
-                if (dragging_ && args.size() >= 2) move_to(tk::to_int(args[1]), true);
-                break;
-            case Ev::MOTION:
-                if (dragging_ && !disabled() && args.size() >= 2) move_to(tk::to_int(args[1]), false);
-                break;
-            case Ev::RELEASE:
-                dragging_ = false;
-                break;
-            default:
-                break;
+    void on_event(const std::string& part, Ev ev, const tk::Args& args) override {
+        if (took_size(part, ev, args) || ev == Ev::ENTER || ev == Ev::LEAVE) {
+            redraw();
+        } else if (ev == Ev::PRESS) {
+            dragging_ = !disabled();
+            if (dragging_ && args.size() >= 2) move_to(tk::to_int(args[1]), true);
+        } else if (ev == Ev::MOTION) {
+            if (dragging_ && !disabled() && args.size() >= 2) move_to(tk::to_int(args[1]), false);
+        } else if (ev == Ev::RELEASE) {
+            dragging_ = false;
         }
     }
 
@@ -146,8 +123,6 @@ private:
     std::string knob_item_;
     SpritePtr knob_;
     double value_ = 0;
-    int w_ = 0, h_ = 0;
-    bool configured_ = false;
     bool dragging_ = false;
 };
 

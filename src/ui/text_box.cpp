@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "tk/interp.h"
+#include "ui/canvas_state.h"
 #include "ui/draw.h"
 #include "ui/scroll_bar.h"
-#include "ui/state.h"
 #include "ui/theme.h"
 
 namespace korvelt::ui {
@@ -15,7 +15,7 @@ namespace {
 
 using namespace detail;
 
-class TextState : public State {
+class TextState : public CanvasState {
 public:
     std::string kind() const override { return TextBox::KIND; }
 
@@ -47,10 +47,7 @@ public:
     std::string focus_target() const override { return inner; }
 
     void build() override {
-        w_ = integer("width"), h_ = integer("height");
-        tk::call({"canvas", path, "-width", w_, "-height", h_, "-highlightthickness", 0, "-borderwidth", 0,
-                  "-background", bg});
-        add_part(path, Role::OUTER, "Canvas");
+        make_canvas(integer("width"), integer("height"));
         inner = path + ".kv_text";
         tk::call({"text", inner, "-borderwidth", 0, "-highlightthickness", 0, "-relief", "flat", "-padx", 4, "-pady",
                   2, "-width", 1, "-height", 1, "-selectbackground", theme::SELECTION, "-selectforeground", theme::TEXT,
@@ -69,11 +66,8 @@ public:
     }
 
     void restyle(const std::vector<std::string>& changed) override {
-        if (changed_any(changed, {"bg"})) tk::call({path, "configure", "-background", bg});
-        if (changed_any(changed, {"width", "height"})) {
-            tk::call({path, "configure", "-width", integer("width"), "-height", integer("height")});
-            if (!configured_) w_ = integer("width"), h_ = integer("height");
-        }
+        follow_bg(changed);
+        if (changed_any(changed, {"width", "height"})) request_size(integer("width"), integer("height"));
         std::string f = fill();
         tk::call({inner, "configure", "-background", f, "-foreground", str("text_color"), "-insertbackground",
                   str("text_color"), "-font", font("font").name(), "-wrap", str("wrap"), "-state",
@@ -85,9 +79,7 @@ public:
     void on_event(const std::string& part, Ev ev, const tk::Args& args) override {
         if (part == bar_.canvas()) {
             bar_.on_event(ev, args);
-        } else if (part == path && ev == Ev::CONFIGURE && args.size() >= 3) {
-            configured_ = true;
-            w_ = std::atoi(args[1].c_str()), h_ = std::atoi(args[2].c_str());
+        } else if (took_size(part, ev, args)) {
             layout();
         } else if (part == path && ev == Ev::PRESS) {
             tk::call({"focus", inner});
@@ -112,8 +104,6 @@ private:
     RoundBox box_;
     ScrollBar bar_;
     std::string text_item_, bar_item_;
-    int w_ = 0, h_ = 0;
-    bool configured_ = false;
 };
 
 TextState& text_state(detail::State& st) { return static_cast<TextState&>(st); }
