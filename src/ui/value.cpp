@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ui/state.h"
+
 namespace korvelt::ui {
 
 namespace {
@@ -15,15 +17,6 @@ std::string number_text(double v) {
     Tcl_IncrRefCount(obj);
     std::string out = Tcl_GetString(obj);
     Tcl_DecrRefCount(obj);
-    return out;
-}
-
-std::string list_of(const StringList& items) {
-    Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
-    Tcl_IncrRefCount(list);
-    for (const auto& s : items) Tcl_ListObjAppendElement(nullptr, list, tk::new_text(s));
-    std::string out = tk::to_utf8(list);
-    Tcl_DecrRefCount(list);
     return out;
 }
 
@@ -43,9 +36,9 @@ std::string Value::str() const {
             else if constexpr (std::is_same_v<T, long long>) return std::to_string(v);
             else if constexpr (std::is_same_v<T, double>) return number_text(v);
             else if constexpr (std::is_same_v<T, Pad>) return std::to_string(v.first) + " " + std::to_string(v.second);
-            else if constexpr (std::is_same_v<T, StringList>) return list_of(v);
+            else if constexpr (std::is_same_v<T, StringList>) return detail::list_text(v);
             else if constexpr (std::is_same_v<T, Font>)
-                return list_of({v.family(), std::to_string(v.size()), v.weight()});
+                return detail::list_text({v.family(), std::to_string(v.size()), v.weight()});
             else if constexpr (std::is_same_v<T, Image>) return v.name();
             else if constexpr (std::is_same_v<T, Variable>) return v.empty() ? "" : v.name();
             else return "<command>";
