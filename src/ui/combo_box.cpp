@@ -22,26 +22,17 @@ public:
     std::string kind() const override { return ComboBox::KIND; }
 
     const OptionTable& table() const override {
-        static const OptionTable t = {
+        static const OptionTable t = field_options({
             {"values", StringList{}},
             {"variable", Value()},
             {"command", Value()},
-            {"width", theme::BUTTON_WIDTH},
-            {"height", theme::BUTTON_HEIGHT},
-            {"font", Font()},
             {"dropdown_font", Value()},
-            {"fg_color", theme::FIELD},
-            {"border_color", theme::FIELD_BORDER},
-            {"border_width", theme::FIELD_BORDER_WIDTH},
-            {"text_color", theme::TEXT},
             {"button_color", theme::CONTROL},
             {"button_hover_color", theme::CONTROL_HOVER},
             {"dropdown_fg_color", theme::SURFACE},
             {"dropdown_text_color", theme::TEXT},
             {"dropdown_hover_color", theme::ACCENT},
-            {"corner_radius", theme::CORNER_RADIUS},
-            {"state", "normal"},
-        };
+        });
         return t;
     }
 

@@ -15,21 +15,12 @@ public:
     std::string kind() const override { return Entry::KIND; }
 
     const OptionTable& table() const override {
-        static const OptionTable t = {
-            {"width", theme::BUTTON_WIDTH},
-            {"height", theme::BUTTON_HEIGHT},
-            {"font", Font()},
-            {"fg_color", theme::FIELD},
-            {"border_color", theme::FIELD_BORDER},
-            {"border_width", theme::FIELD_BORDER_WIDTH},
-            {"corner_radius", theme::CORNER_RADIUS},
-            {"text_color", theme::TEXT},
+        static const OptionTable t = field_options({
             {"placeholder_text", ""},
             {"placeholder_text_color", theme::PLACEHOLDER},
             {"show", ""},
             {"justify", "left"},
-            {"state", "normal"},
-        };
+        });
         return t;
     }
 

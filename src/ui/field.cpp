@@ -7,6 +7,22 @@
 
 namespace korvelt::ui::detail {
 
+OptionTable field_options(OptionTable extra) {
+    OptionTable t = {
+        {"width", theme::BUTTON_WIDTH},
+        {"height", theme::BUTTON_HEIGHT},
+        {"font", Font()},
+        {"fg_color", theme::FIELD},
+        {"border_color", theme::FIELD_BORDER},
+        {"border_width", theme::FIELD_BORDER_WIDTH},
+        {"corner_radius", theme::CORNER_RADIUS},
+        {"text_color", theme::TEXT},
+        {"state", "normal"},
+    };
+    t.insert(t.end(), extra.begin(), extra.end());
+    return t;
+}
+
 std::vector<std::string> FieldState::bind_targets(const std::string& event) const {
     if (event == "<Enter>" || event == "<Leave>") return {path};
     if (event.find("Button") != std::string::npos || event.find("Motion") != std::string::npos) return {path, inner};

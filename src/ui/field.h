@@ -34,4 +34,7 @@ protected:
     bool focused_ = false;
 };
 
+// The options both kinds share, then `extra`.
+OptionTable field_options(OptionTable extra);
+
 }  // namespace korvelt::ui::detail
