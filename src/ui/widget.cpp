@@ -437,8 +437,9 @@ Widget Widget::master() const {
 
 namespace {
 
-tk::Words layout_words(const char* manager, const std::string& path, const Options& options) {
-    tk::Words words{manager, path};
+// A geometry manager's command: its leading words, then the options as -key value
+// ("in_" stands for Tk's "in").
+tk::Words layout_words(tk::Words words, const Options& options) {
     for (const auto& o : options) {
         std::string key = o.key == "in_" ? "in" : o.key;
         words.emplace_back("-" + key);
@@ -449,24 +450,20 @@ tk::Words layout_words(const char* manager, const std::string& path, const Optio
 
 }  // namespace
 
-void Widget::pack(const Options& options) { tk::call(layout_words("pack", live().path, options)); }
-void Widget::grid(const Options& options) { tk::call(layout_words("grid", live().path, options)); }
-void Widget::place(const Options& options) { tk::call(layout_words("place", live().path, options)); }
+void Widget::pack(const Options& options) { tk::call(layout_words({"pack", live().path}, options)); }
+void Widget::grid(const Options& options) { tk::call(layout_words({"grid", live().path}, options)); }
+void Widget::place(const Options& options) { tk::call(layout_words({"place", live().path}, options)); }
 void Widget::pack_forget() { tk::call({"pack", "forget", live().path}); }
 void Widget::grid_forget() { tk::call({"grid", "forget", live().path}); }
 void Widget::grid_remove() { tk::call({"grid", "remove", live().path}); }
 void Widget::place_forget() { tk::call({"place", "forget", live().path}); }
 
 void Widget::grid_rowconfigure(int index, const Options& options) {
-    tk::Words words{"grid", "rowconfigure", live().content(), index};
-    for (const auto& o : options) words.emplace_back("-" + o.key), words.push_back(o.value.word());
-    tk::call(words);
+    tk::call(layout_words({"grid", "rowconfigure", live().content(), index}, options));
 }
 
 void Widget::grid_columnconfigure(int index, const Options& options) {
-    tk::Words words{"grid", "columnconfigure", live().content(), index};
-    for (const auto& o : options) words.emplace_back("-" + o.key), words.push_back(o.value.word());
-    tk::call(words);
+    tk::call(layout_words({"grid", "columnconfigure", live().content(), index}, options));
 }
 
 void Widget::grid_propagate(bool on) { tk::call({"grid", "propagate", live().content(), on ? 1 : 0}); }
