@@ -67,12 +67,7 @@ public:
         if (took_size(part, ev, args) || ev == Ev::ENTER || ev == Ev::LEAVE)
             redraw();
         else if (completes_click(ev, args))
-            run();  // may destroy this widget: nothing after it
-    }
-
-    void run() {
-        Value command = opt("command");  // a copy: the command may reconfigure or destroy us
-        command.call();
+            run_command();  // may destroy this widget: nothing after it
     }
 
 private:
@@ -117,8 +112,8 @@ private:
 Button::Button(const Widget& master, const Options& options) : Widget(make<ButtonState>(master, options)) {}
 
 void Button::invoke() {
-    auto& st = static_cast<ButtonState&>(live());
-    if (!st.disabled()) st.run();
+    auto& st = live();
+    if (!st.disabled()) st.run_command();
 }
 
 }  // namespace korvelt::ui

@@ -128,8 +128,7 @@ private:
         if (index < 0 || static_cast<size_t>(index) >= values.size()) return;
         std::string choice = values[static_cast<size_t>(index)];
         var_.set_text(choice);
-        Value command = opt("command");
-        command.call(choice);
+        run_command(choice);
     }
 
     Variable var_;

@@ -23,8 +23,7 @@ public:
 
     void clicked() override {
         select();
-        Value command = opt("command");  // a copy: the command may destroy us
-        command.call();
+        run_command();
     }
 
 protected:

@@ -97,8 +97,7 @@ private:
         if (v == value_ && !pressed) return;
         value_ = v;
         redraw();
-        Value command = opt("command");  // a copy: the command may reconfigure us
-        command.call(v);
+        run_command(v);
     }
 
     void redraw() {

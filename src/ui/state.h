@@ -82,6 +82,13 @@ public:
     // Stores options after checking their names; reports which ones changed.
     void set_options(const Options& given, std::vector<std::string>* changed);
     Value get(const std::string& key) const;
+    // Runs the "command" option with `args` from a copy: it may reconfigure or destroy
+    // the widget, so nothing may touch the widget after it.
+    template <class... A>
+    void run_command(const A&... args) const {
+        Value command = opt("command");
+        command.call(args...);
+    }
 
     // Registers an internal Tk window (its events come to on_event).
     void add_part(const std::string& part_path, Role role, const std::string& tk_class);
