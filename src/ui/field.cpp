@@ -58,7 +58,8 @@ void FieldState::build_field() {
 
 void FieldState::style_field(const std::vector<std::string>& changed) {
     follow_bg(changed);
-    if (changed_any(changed, {"width", "height"}))
+    // The height follows the font and border too, so a larger font set later still fits.
+    if (changed_any(changed, {"width", "height", "font", "border_width"}))
         request_size(integer("width"),
                      std::max(integer("height"), font("font").linespace() + 4 + 2 * integer("border_width")));
     std::string f = fill();

@@ -35,6 +35,20 @@ protected:
     }
 };
 
+TEST_F(Inputs, FieldsGrowWithAFontSetLater) {
+    ui::Entry e(top, {{"font", {"Consolas", 10}}});
+    ui::ComboBox c(top, {{"values", ui::StringList{"x1", "x2"}}, {"font", {"Consolas", 10}}});
+    show(e);
+    show(c);
+    const int entry_before = e.winfo_reqheight(), combo_before = c.winfo_reqheight();
+    e.configure({{"font", {"Consolas", 40}}});
+    c.configure({{"font", {"Consolas", 40}}});
+    pump(50);
+    EXPECT_GE(e.winfo_reqheight(), ui::Font("Consolas", 40).linespace());
+    EXPECT_GT(e.winfo_reqheight(), entry_before);
+    EXPECT_GT(c.winfo_reqheight(), combo_before);
+}
+
 TEST_F(Inputs, EntryHidesItsPlaceholderAndKeepsTextWhileDisabled) {
     ui::Entry e(top, {{"placeholder_text", "192.168.4.1"}, {"width", 200}});
     show(e);
