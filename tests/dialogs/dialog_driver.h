@@ -4,7 +4,6 @@
 
 // gtest comes before X11, whose macros (None, Bool, Status) clash with its names.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
 #include <tk.h>
 
 #include <functional>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/wm_close.h"
 #include "tk/events.h"
 #include "tk/interp.h"
 #include "ui/button.h"
@@ -54,28 +54,11 @@ inline std::vector<std::string> label_texts(const ui::Widget& w) {
     return out;
 }
 
-// An Xlib function from the libX11 that Tk has loaded (the tests do not link X11 themselves).
-template <class F>
-F* xlib(const char* name) {
-    auto* fn = reinterpret_cast<F*>(dlsym(RTLD_DEFAULT, name));
-    if (!fn) throw std::runtime_error(std::string("no ") + name + " in the loaded libX11");
-    return fn;
-}
-
 // Sends the window manager's close request to a top-level window, as its close control does.
 inline void send_wm_delete(const ui::Widget& window) {
     Display* display = Tk_Display(Tk_MainWindow(tk::interp()));
-    auto intern = xlib<decltype(XInternAtom)>("XInternAtom");
     const Window wrapper = std::stoul(tk::call({"wm", "frame", window.path()}), nullptr, 16);
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = wrapper;
-    ev.xclient.message_type = intern(display, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(intern(display, "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
-    xlib<decltype(XSendEvent)>("XSendEvent")(display, wrapper, False, NoEventMask, &ev);
-    xlib<decltype(XFlush)>("XFlush")(display);
+    korvelt::testing::send_close_request(display, wrapper);
 }
 
 // Runs `act` on the box under `owner` once it is open and mapped (checked every 20 ms, for at most

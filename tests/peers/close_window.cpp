@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "support/wm_close.h"
+
 namespace {
 
 Window find(Display* d, Window w, const char* title) {
@@ -36,15 +38,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no window titled %s\n", argv[1]);
         return 1;
     }
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
-    XFlush(d);
+    korvelt::testing::send_close_request(d, w);
     XCloseDisplay(d);
     return 0;
 }
