@@ -4,8 +4,6 @@
 #include "model/profile_document.h"
 #include "model/slot_registry.h"
 #include "util/convert.h"
-#include "util/json_text.h"
-#include "util/safe_file.h"
 
 namespace korvelt {
 
@@ -13,9 +11,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string text_of(const Json& value) {
-    return value.is_string() ? value.get<std::string>() : value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+// Diagnostic text of a loosely typed value; null reads as None.
+std::string text_of(const Json& value) { return loose_text(value).value_or("None"); }
 
 bool is_regular_file(const std::string& path) {
     std::error_code ec;
@@ -60,7 +57,7 @@ RestoreResult restore_registered_slots(const fs::path& registry_path, double now
     std::error_code ec;
     if (!fs::exists(registry_path, ec)) {
         try {
-            write_file_atomic(registry_path, dump_document(Json{{"slots", Json::array()}}));
+            registry_write(registry_path, Json::array());
             print("🆕 AUTOLOAD FILE CREATED: " + registry_path.string());
         } catch (const std::exception& e) {
             print(std::string("❌ AUTOLOAD CREATE ERROR: ") + e.what());
@@ -69,10 +66,8 @@ RestoreResult restore_registered_slots(const fs::path& registry_path, double now
 
     Json slots;
     try {
-        const Json registry = parse_json(read_text_file(registry_path));
-        if (!registry.is_object()) throw ConversionError("the registry is not an object");
-        slots = registry.contains("slots") ? registry["slots"] : Json::array();
-        if (!slots.is_array()) throw ConversionError("\"slots\" is not a list");
+        Json registry = registry_load(registry_path);
+        slots = registry_slots(registry);
         if (registry_migrate(slots)) print("⚠ ALTES AUTOLOAD FORMAT ERKANNT");
         for (const Json& entry : slots)
             if (!entry.is_object()) throw ConversionError("a registry entry is not an object");
@@ -96,10 +91,10 @@ RestoreResult restore_registered_slots(const fs::path& registry_path, double now
             kept.push_back(entry);
         }
     }
-    for (size_t i = 0; i < kept.size(); ++i) kept[i]["slot"] = static_cast<int>(i + 1);
+    registry_renumber(kept);
     if (kept.size() != before) {
         try {
-            write_file_atomic(registry_path, dump_document(Json{{"slots", kept}}));
+            registry_write(registry_path, kept);
             print("🧹 AUTOLOAD REGISTRY CLEANED: " + registry_path.string() + " " + text_of(kept));
         } catch (const std::exception& e) {
             print(std::string("Autoload Error: ") + e.what());
