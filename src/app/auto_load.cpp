@@ -30,8 +30,9 @@ double now_seconds() {
 }
 
 // The whole-number part of a day count, as the duration box shows it: 7.0 gives "7 Days".
-std::string days_text(double days) {
-    return std::to_string(static_cast<long long>(std::trunc(days))) + " Days";
+std::string days_text(const Json& days) {
+    const auto whole = py_int(days);
+    return (whole ? std::to_string(*whole) : number_text(days)) + " Days";
 }
 
 }  // namespace

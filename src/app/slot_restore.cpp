@@ -19,10 +19,11 @@ bool is_regular_file(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
-// A number as stored; a text that reads as a whole number is taken too, anything else fails.
-double number_of(const Json& value, const char* what) {
-    if (value.is_number()) return value.get<double>();
-    return static_cast<double>(to_int(value, what));
+// A number as stored (a whole number stays whole); a text that reads as a whole number is
+// taken too, anything else fails.
+Json number_of(const Json& value, const char* what) {
+    if (value.is_number()) return value;
+    return Json(to_int(value, what));
 }
 
 }  // namespace
@@ -35,10 +36,10 @@ std::optional<ModePtr> read_registered_document(const fs::path& file, Project& p
     // Everything is read first, so a bad member changes nothing.
     const ProjectSettings settings = read_project_settings(doc);
     ModePtr mode = mode_from_profile_document(doc);
-    std::optional<double> days, start;
+    std::optional<Json> days, start;
     if (mode && mode->acclimation.value_or(false)) {
-        days = mode->acclim_days ? number_of(*mode->acclim_days, "acclimation days") : 7.0;
-        start = mode->acclim_start_time ? number_of(*mode->acclim_start_time, "acclimation start") : now;
+        days = mode->acclim_days ? number_of(*mode->acclim_days, "acclimation days") : Json(7);
+        start = mode->acclim_start_time ? number_of(*mode->acclim_start_time, "acclimation start") : Json(now);
     }
 
     settings.apply_to(project);

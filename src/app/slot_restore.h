@@ -24,8 +24,8 @@ struct RestoreResult {
     std::optional<bool> clouds_active;
     std::optional<bool> storm_active;
     // The acclimatization of the last document that had it switched on.
-    std::optional<double> acclim_total_days;
-    std::optional<double> acclim_start_time;
+    std::optional<Json> acclim_total_days;  // numbers as stored: 14 stays whole
+    std::optional<Json> acclim_start_time;
     // Lines for the log view, with their levels (documents that were skipped).
     std::vector<std::pair<std::string, std::string>> log_lines;
 };

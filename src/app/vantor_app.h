@@ -107,8 +107,9 @@ public:
     std::unique_ptr<CloudDriftEngine> cloud_engine;
 
     bool acclim_active = false;
-    double acclim_start_time = 0.0;
-    double acclim_total_days = 7.0;
+    // Numbers as a restored document stored them: 14 stays a whole number when written back.
+    Json acclim_start_time = 0.0;
+    Json acclim_total_days = 7.0;
 
     std::map<std::string, std::string> active_tooltips;
     std::string current_lang = "en";

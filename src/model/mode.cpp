@@ -1,6 +1,7 @@
 #include "model/mode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <stdexcept>
 
@@ -41,10 +42,26 @@ std::vector<std::pair<long long, std::vector<int>>> Mode::as_timeline() const {
     return timeline;
 }
 
+namespace {
+
+// t against a whole minute without rounding the minute to a double: -1, 0 or 1 (t not NaN).
+int compare_minute(double t, long long minute) {
+    if (t >= 9223372036854775808.0) return 1;
+    if (t < -9223372036854775808.0) return -1;
+    const double whole = std::floor(t);
+    const long long whole_minute = static_cast<long long>(whole);  // exact: in range
+    if (whole_minute != minute) return whole_minute < minute ? -1 : 1;
+    return t > whole ? 1 : 0;
+}
+
+}  // namespace
+
 // Called every few tens of milliseconds by the simulation and the preview, so the neighbours
 // of t are found in one pass instead of sorting: the result is the one the stably sorted list
 // gives. `first`/`last` are its ends (of equal minutes the first/last inserted), `a` the last
-// step before t and `b` the first step at or after t.
+// step before t and `b` the first step at or after t. Minutes are compared and subtracted
+// exactly, so minutes beyond a double's precision or far apart still give levels between
+// their neighbours'.
 std::vector<int> Mode::get_brightness_at(double t) const {
     if (steps.empty()) return std::vector<int>(NUM_CH, 0);
 
@@ -52,24 +69,27 @@ std::vector<int> Mode::get_brightness_at(double t) const {
     const Step* last = nullptr;
     const Step* a = nullptr;
     const Step* b = nullptr;
+    const bool nan = std::isnan(t);
     for (const StepPtr& p : steps) {
         const Step* s = p.get();
         if (!first || s->time_min < first->time_min) first = s;
         if (!last || s->time_min >= last->time_min) last = s;
-        const double minute = static_cast<double>(s->time_min);
-        if (minute < t) {
+        if (nan) continue;  // NaN is neither before nor after a step
+        if (compare_minute(t, s->time_min) > 0) {
             if (!a || s->time_min >= a->time_min) a = s;
-        } else if (minute >= t) {  // NaN takes neither branch
-            if (!b || s->time_min < b->time_min) b = s;
+        } else if (!b || s->time_min < b->time_min) {
+            b = s;
         }
     }
 
-    if (t <= static_cast<double>(first->time_min)) return first->brightness;
-    if (t >= static_cast<double>(last->time_min)) return last->brightness;
+    if (!nan && compare_minute(t, first->time_min) <= 0) return first->brightness;
+    if (!nan && compare_minute(t, last->time_min) >= 0) return last->brightness;
     if (!a || !b) return last->brightness;  // only for NaN
     if (!b->fade) return a->brightness;
 
-    const double f = (t - static_cast<double>(a->time_min)) / static_cast<double>(b->time_min - a->time_min);
+    // The span is exact in 128 bits; the share of it is clamped against rounding at the ends.
+    const double span = static_cast<double>(static_cast<__int128>(b->time_min) - a->time_min);
+    const double f = std::clamp((t - static_cast<double>(a->time_min)) / span, 0.0, 1.0);
     std::vector<int> levels(NUM_CH);
     for (int c = 0; c < NUM_CH; ++c) {
         const double from = a->brightness.at(c);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "util/convert.h"
+#include "util/json_text.h"
 
 namespace korvelt {
 
@@ -21,8 +22,7 @@ Step Step::from_values(const Json& time_min, const Json& brightness, bool fade) 
     for (const Json& value : brightness) {
         const auto level = py_int_clamped(value, 0, 100);
         if (!level)
-            throw ConversionError("step level: no integer form in " +
-                                  value.dump(-1, ' ', false, Json::error_handler_t::replace));
+            throw ConversionError("step level: no integer form in " + dump_for_message(value));
         levels.push_back(static_cast<int>(*level));
     }
     return Step(minute, std::move(levels), fade);

@@ -25,7 +25,7 @@ EffectSwitches gather_effect_switches(const VantorApp& app) {
 }
 
 AcclimValues gather_acclim_values(const VantorApp& app) {
-    return AcclimValues{Json(app.acclim_total_days), Json(app.acclim_start_time)};
+    return AcclimValues{app.acclim_total_days, app.acclim_start_time};
 }
 
 DocumentPaths document_paths(const VantorApp& app) {

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+
+#include "util/json_text.h"
 
 namespace korvelt {
 
@@ -80,11 +83,6 @@ long long signed_value(const ParsedInt& p) {
     return static_cast<long long>(p.magnitude);
 }
 
-std::string describe(const Json& value) {
-    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (text.size() > 80) text = text.substr(0, 77) + "...";
-    return text;
-}
 
 }  // namespace
 
@@ -171,7 +169,7 @@ std::optional<long long> py_int_clamped(const Json& value, long long lo, long lo
 
 long long to_int(const Json& value, std::string_view what) {
     if (const auto v = py_int(value)) return *v;
-    throw ConversionError(std::string(what) + ": no integer form in " + describe(value));
+    throw ConversionError(std::string(what) + ": no integer form in " + dump_for_message(value));
 }
 
 long long floor_div(long long a, long long b) {
@@ -261,7 +259,7 @@ std::string number_text(const Json& value) {
         case Json::value_t::number_float:
             return number_text(value.get<double>());
         default:
-            throw ConversionError("not a number: " + describe(value));
+            throw ConversionError("not a number: " + dump_for_message(value));
     }
 }
 

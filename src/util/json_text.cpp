@@ -1,104 +1,172 @@
+// The writers: one walk over the value for both forms, numbers through the studio's own number
+// text, strings checked as UTF-8 while they are escaped.
+
 #include "util/json_text.h"
+
+#include <cmath>
+
+#include "util/convert.h"
 
 namespace korvelt {
 
 namespace {
 
-// nlohmann's messages start with "[json.exception.kind.N] "; the rest is the useful part.
-std::string reason_of(const nlohmann::json::exception& e) {
-    std::string text = e.what();
-    if (!text.empty() && text.front() == '[') {
-        auto end = text.find("] ");
-        if (end != std::string::npos) text.erase(0, end + 2);
+struct Layout {
+    int indent;          // spaces per level; negative: all on one line
+    bool ensure_ascii;   // \uXXXX for every non-ASCII character
+    bool replace_bad;    // U+FFFD for invalid UTF-8 instead of throwing (messages only)
+};
+
+// The code point at text[i], advancing i; -1 for a byte that does not start valid UTF-8
+// (overlong forms, surrogates and values past U+10FFFF included), which consumes one byte.
+long next_code_point(const std::string& text, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+        ++i;
+        return lead;
     }
-    return text;
+    int extra;
+    long cp;
+    long min;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1, cp = lead & 0x1F, min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, cp = lead & 0x0F, min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, cp = lead & 0x07, min = 0x10000;
+    } else {
+        ++i;
+        return -1;
+    }
+    if (i + extra >= text.size()) {
+        ++i;
+        return -1;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char c = byte(i + k);
+        if ((c & 0xC0) != 0x80) {
+            ++i;
+            return -1;
+        }
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return -1;
+    }
+    i += extra + 1;
+    return cp;
 }
 
-void write_string(std::string& out, const std::string& text, bool ensure_ascii) {
-    // nlohmann's string escaping is the same as the compact form needs (\uXXXX in lower
-    // case, surrogate pairs, "/" left alone); only the separators differ.
-    out += Json(text).dump(-1, ' ', ensure_ascii, Json::error_handler_t::strict);
+void append_u_escape(std::string& out, long unit) {
+    static const char* hex = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(unit >> shift) & 0xF];
 }
 
-void write_compact(std::string& out, const Json& value, bool ensure_ascii) {
-    if (value.is_object()) {
-        out += '{';
+void write_string(std::string& out, const std::string& text, const Layout& layout) {
+    out += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t start = i;
+        long cp = next_code_point(text, i);
+        if (cp < 0) {
+            if (!layout.replace_bad)
+                throw JsonTextError("text is not valid UTF-8: invalid byte at index " + std::to_string(start));
+            cp = 0xFFFD;
+        }
+        switch (cp) {
+            case '"': out += "\\\""; continue;
+            case '\\': out += "\\\\"; continue;
+            case '\b': out += "\\b"; continue;
+            case '\f': out += "\\f"; continue;
+            case '\n': out += "\\n"; continue;
+            case '\r': out += "\\r"; continue;
+            case '\t': out += "\\t"; continue;
+            default: break;
+        }
+        if (cp < 0x20 || (layout.ensure_ascii && cp >= 0x7F)) {
+            if (cp >= 0x10000) {
+                append_u_escape(out, 0xD800 + ((cp - 0x10000) >> 10));
+                append_u_escape(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+            } else {
+                append_u_escape(out, cp);
+            }
+        } else if (cp == 0xFFFD && i - start == 1) {
+            out += "\xEF\xBF\xBD";  // a replaced byte
+        } else {
+            out.append(text, start, i - start);
+        }
+    }
+    out += '"';
+}
+
+void write_number(std::string& out, const Json& value) {
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        out += std::isfinite(d) ? number_text(d) : "null";
+    } else {
+        out += number_text(value);
+    }
+}
+
+void write_value(std::string& out, const Json& value, const Layout& layout, int level) {
+    const bool lines = layout.indent >= 0;
+    auto break_line = [&](int depth) {
+        out += '\n';
+        out.append(static_cast<std::size_t>(layout.indent * depth), ' ');
+    };
+    if (value.is_object() || value.is_array()) {
+        const bool object = value.is_object();
+        if (value.empty()) {
+            out += object ? "{}" : "[]";
+            return;
+        }
+        out += object ? '{' : '[';
         bool first = true;
         for (const auto& [key, member] : value.items()) {
-            if (!first) out += ", ";
+            if (!first) out += lines ? "," : ", ";
             first = false;
-            write_string(out, key, ensure_ascii);
-            out += ": ";
-            write_compact(out, member, ensure_ascii);
+            if (lines) break_line(level + 1);
+            if (object) {
+                write_string(out, key, layout);
+                out += ": ";
+            }
+            write_value(out, member, layout, level + 1);
         }
-        out += '}';
-    } else if (value.is_array()) {
-        out += '[';
-        bool first = true;
-        for (const auto& item : value) {
-            if (!first) out += ", ";
-            first = false;
-            write_compact(out, item, ensure_ascii);
-        }
-        out += ']';
+        if (lines) break_line(level);
+        out += object ? '}' : ']';
     } else if (value.is_string()) {
-        write_string(out, value.get_ref<const std::string&>(), ensure_ascii);
+        write_string(out, value.get_ref<const std::string&>(), layout);
+    } else if (value.is_number()) {
+        write_number(out, value);
+    } else if (value.is_boolean()) {
+        out += value.get<bool>() ? "true" : "false";
     } else {
-        out += value.dump();
-    }
-}
-
-// The parser itself is iterative, but writing, comparing and destroying a value recurse,
-// so a hostile text of a million "[" must fail here instead of overflowing the stack.
-void check_depth(std::string_view text) {
-    int depth = 0;
-    bool in_string = false;
-    bool escaped = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (in_string) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > MAX_JSON_DEPTH)
-                throw JsonTextError("invalid JSON: nesting deeper than " + std::to_string(MAX_JSON_DEPTH) +
-                                    " levels at byte " + std::to_string(i + 1));
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
+        out += "null";
     }
 }
 
 }  // namespace
 
 std::string dump_document(const Json& value) {
-    try {
-        return value.dump(4, ' ', false, Json::error_handler_t::strict);
-    } catch (const nlohmann::json::exception& e) {
-        throw JsonTextError("text is not valid UTF-8: " + reason_of(e));
-    }
+    std::string out;
+    write_value(out, value, {4, false, false}, 0);
+    return out;
 }
 
 std::string dump_compact(const Json& value, bool ensure_ascii) {
     std::string out;
-    try {
-        write_compact(out, value, ensure_ascii);
-    } catch (const nlohmann::json::exception& e) {
-        throw JsonTextError("text is not valid UTF-8: " + reason_of(e));
-    }
+    write_value(out, value, {-1, ensure_ascii, false}, 0);
     return out;
 }
 
-Json parse_json(std::string_view text) {
-    check_depth(text);
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::exception& e) {
-        throw JsonTextError("invalid JSON: " + reason_of(e));
-    }
+std::string dump_for_message(const Json& value) {
+    std::string out;
+    write_value(out, value, {-1, false, true}, 0);
+    if (out.size() > 80) out = out.substr(0, 77) + "...";
+    return out;
 }
 
 }  // namespace korvelt

@@ -22,8 +22,8 @@ public:
 };
 
 // Indented by 4 spaces, members in their order, non-ASCII as raw UTF-8, "[]" and "{}" for
-// empty containers, floats in shortest round-trip form with ".0" (7.0 stays "7.0"), no
-// line end after the last brace.
+// empty containers, floats as number_text writes them (7.0 stays "7.0", 1e16 is "1e+16"),
+// no line end after the last brace.
 std::string dump_document(const Json& value);
 
 // One line, ", " between items and ": " after keys: {"a": 1, "b": [1, 2]}.
@@ -31,9 +31,15 @@ std::string dump_document(const Json& value);
 // U+FFFF), as the controller's own reader expects.
 std::string dump_compact(const Json& value, bool ensure_ascii = false);
 
+// A value for a diagnostic line: the compact form with invalid UTF-8 replaced, cut to 80
+// characters.
+std::string dump_for_message(const Json& value);
+
 // The value of a JSON text. A leading UTF-8 byte order mark is skipped; NaN and Infinity
 // literals, trailing garbage, invalid UTF-8 and nesting deeper than MAX_JSON_DEPTH throw
-// JsonTextError with the position and reason.
+// JsonTextError with the position and reason. A number too large for a double reads as an
+// infinite float (the model's checks then refuse or clamp it), an integer past 64 bits as a
+// float; a lone surrogate escape is kept as its three-byte form, which the writers refuse.
 Json parse_json(std::string_view text);
 
 inline constexpr int MAX_JSON_DEPTH = 1000;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -140,4 +141,33 @@ TEST(BrightnessAt, AgreesWithTheSortedListRule) {
             ASSERT_EQ(mode.get_brightness_at(t), reference_levels(mode, t)) << "round " << round << " t " << t;
         }
     }
+}
+
+TEST(BrightnessAt, MinutesBeyondADoublesPrecisionOrFarApartStayBetweenTheirNeighbours) {
+    struct Case {
+        long long from, to;
+        double t;
+    };
+    const Case cases[] = {
+        {0, 9007199254740993LL, 9007199254740992.0},  // the far minute rounds down as a double
+        {0, 9007199254740993LL, 100.0},
+        {-4611686018427387904LL, 4611686018427387904LL, 0.0},  // the span overflows 64 bits
+        {-4611686018427387904LL, 4611686018427387904LL, 4.6e18},
+        {LLONG_MIN, LLONG_MAX, 1e30},
+        {LLONG_MIN, LLONG_MAX, -1e30},
+    };
+    for (const Case& c : cases) {
+        Mode mode;
+        mode.steps = {step(c.from, {0, 100, 0, 100, 50}), step(c.to, {100, 0, 100, 0, 50})};
+        const Levels levels = mode.get_brightness_at(c.t);
+        for (int level : levels) {
+            EXPECT_GE(level, 0) << c.from << " " << c.to << " at " << c.t;
+            EXPECT_LE(level, 100) << c.from << " " << c.to << " at " << c.t;
+        }
+        EXPECT_EQ(levels[4], 50);
+    }
+    Mode mode;
+    mode.steps = {step(0, {0, 0, 0, 0, 0}), step(9007199254740993LL, {100, 100, 100, 100, 100})};
+    EXPECT_EQ(mode.get_brightness_at(9007199254740992.0)[0], 100) << "still before the last step, all but there";
+    EXPECT_EQ(mode.get_brightness_at(1e300), Levels(5, 100));
 }

@@ -308,6 +308,25 @@ TEST_F(ProfileFiles, TheExportDocumentGathersTheSwitchesOfTheWindow) {
               R"("seasonal": {"enabled": false}, "algae_guard": {"enabled": false}})");
 }
 
+TEST_F(ProfileFiles, WholeNumbersOfARestoredAcclimatizationAreWrittenBackWhole) {
+    // Acclimatization on in the second profile only, so the restore keeps its values as stored.
+    write_file(dir / "A.json", dump_document(document_of("A")));
+    Json b = document_of("B");
+    b["effects"] = {{"acclimation", {{"enabled", true}, {"days", 14}, {"start_time", 1700000000}}}};
+    write_file(dir / "B.json", dump_document(b));
+    write_file(paths.autoload_slots_path,
+               dump_document(Json{{"slots", {{{"slot", 1}, {"name", "A"}, {"file", (dir / "A.json").string()}},
+                                             {{"slot", 2}, {"name", "B"}, {"file", (dir / "B.json").string()}}}}}));
+    VantorApp& a = app();
+    a._auto_load_at_start();
+    tk::pump_until([] { return false; }, std::chrono::milliseconds(300));  // its delayed rendering too
+    const Json acclimation = a.build_current_export_data()["effects"]["acclimation"];
+    a.acclim_total_days = 7.0;
+    a.acclim_start_time = 0.0;
+    EXPECT_EQ(dump_compact(acclimation["days"]), "14");
+    EXPECT_EQ(dump_compact(acclimation["start_time"]), "1700000000");
+}
+
 TEST_F(ProfileFiles, ABadDocumentPickedInTheBrowserGivesTheErrorLineAndChangesNothing) {
     // The lone default profile is where a half-done import would do harm.
     const ProjectPtr before = app().project;

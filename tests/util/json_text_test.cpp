@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <string>
+
+#include "util/convert.h"
 
 namespace korvelt {
 namespace {
@@ -70,11 +74,48 @@ TEST(JsonWriters, InvalidUtf8ThrowsInsteadOfWritingHalfATextOrGuessing) {
     }
 }
 
+TEST(JsonWriters, FloatsTakeTheStudiosNumberFormAtEveryMagnitude) {
+    const std::pair<double, const char*> cases[] = {
+        {1e15, "1000000000000000.0"},
+        {9007199254740992.0, "9007199254740992.0"},
+        {9999999999999998.0, "9999999999999998.0"},
+        {1e16, "1e+16"},
+        {-1e16, "-1e+16"},
+        {1.5e300, "1.5e+300"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {-0.0, "-0.0"},
+        {123.456, "123.456"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(dump_compact(Json::array({value})), std::string("[") + text + "]") << text;
+        EXPECT_EQ(dump_document(Json{{"v", value}}), std::string("{\n    \"v\": ") + text + "\n}") << text;
+        EXPECT_EQ(dump_compact(Json::array({value})), "[" + number_text(value) + "]");
+    }
+}
+
 TEST(ParseJson, KeepsMemberOrderAndTheLastOfDuplicateKeys) {
     Json value = parse_json("\xEF\xBB\xBF{\"b\": 1, \"a\": 2, \"b\": 3}");
     EXPECT_EQ(dump_compact(value), R"({"b": 3, "a": 2})");
     EXPECT_TRUE(parse_json("7.0").is_number_float());
     EXPECT_TRUE(parse_json("7").is_number_integer());
+}
+
+TEST(ParseJson, ReadsHugeNumbersAndLoneSurrogatesAsTheDocumentsAlwaysDid) {
+    const Json huge = parse_json("[1e400, -1e400, 1e-400, 18446744073709551616]");
+    EXPECT_TRUE(std::isinf(huge[0].get<double>()) && huge[0].get<double>() > 0);
+    EXPECT_TRUE(std::isinf(huge[1].get<double>()) && huge[1].get<double>() < 0);
+    EXPECT_EQ(huge[2].get<double>(), 0.0);
+    EXPECT_TRUE(huge[3].is_number_float());
+    EXPECT_EQ(parse_json("18446744073709551615").get<unsigned long long>(), 18446744073709551615ULL);
+    EXPECT_EQ(parse_json("-9223372036854775808").get<long long>(), LLONG_MIN);
+
+    EXPECT_EQ(parse_json(R"("\ud800")").get<std::string>(), "\xed\xa0\x80");
+    EXPECT_EQ(parse_json(R"("a\udc00b")").get<std::string>(), "a\xed\xb0\x80" "b");
+    EXPECT_EQ(parse_json(R"("\ud83d\u0041")").get<std::string>(), "\xed\xa0\xbd" "A");
+    EXPECT_EQ(parse_json(R"("\ud83d\udcbe")").get<std::string>(), "💾");
+    // Read, but never written back as if it were text.
+    EXPECT_THROW(dump_document(parse_json(R"({"name": "\ud800"})")), JsonTextError);
 }
 
 TEST(ParseJson, RejectsBadTextWithAClearError) {

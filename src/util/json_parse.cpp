@@ -1,0 +1,276 @@
+// The reader: a small recursive-descent parser, so that a too-large number reads as an
+// infinite float and a lone surrogate escape as its code unit, as the documents' readers
+// always took them; the checks of what the value means come later.
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <locale.h>
+
+#include "util/json_text.h"
+
+namespace korvelt {
+
+namespace {
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : text_(text) {}
+
+    Json parse_document() {
+        if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+        skip_space();
+        Json value = parse_value(0);
+        skip_space();
+        if (pos_ != text_.size()) fail("extra data after the value");
+        return value;
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& reason) const {
+        throw JsonTextError("invalid JSON: " + reason + " at byte " + std::to_string(pos_ + 1));
+    }
+
+    bool at_end() const { return pos_ >= text_.size(); }
+    char peek() const { return at_end() ? '\0' : text_[pos_]; }
+
+    void skip_space() {
+        while (!at_end() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) ++pos_;
+    }
+
+    void expect(char c, const char* what) {
+        if (peek() != c) fail(std::string("expected ") + what);
+        ++pos_;
+    }
+
+    Json parse_value(int depth) {
+        if (at_end()) fail("unexpected end of text");
+        const char c = peek();
+        if (c == '{' || c == '[') {
+            if (depth + 1 > MAX_JSON_DEPTH) fail("nesting deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels");
+            return c == '{' ? parse_object(depth + 1) : parse_array(depth + 1);
+        }
+        if (c == '"') return Json(parse_string());
+        if (c == '-' || (c >= '0' && c <= '9')) return parse_number();
+        if (literal("true")) return Json(true);
+        if (literal("false")) return Json(false);
+        if (literal("null")) return Json(nullptr);
+        fail("unexpected character");
+    }
+
+    bool literal(std::string_view word) {
+        if (text_.substr(pos_, word.size()) != word) return false;
+        pos_ += word.size();
+        return true;
+    }
+
+    Json parse_object(int depth) {
+        ++pos_;  // {
+        Json object = Json::object();
+        skip_space();
+        if (peek() == '}') {
+            ++pos_;
+            return object;
+        }
+        while (true) {
+            skip_space();
+            if (peek() != '"') fail("expected a member name in double quotes");
+            std::string key = parse_string();
+            skip_space();
+            expect(':', "':' after a member name");
+            skip_space();
+            object[key] = parse_value(depth);  // a repeated name keeps its place, takes the last value
+            skip_space();
+            if (peek() == ',') {
+                ++pos_;
+                continue;
+            }
+            expect('}', "',' or '}' in an object");
+            return object;
+        }
+    }
+
+    Json parse_array(int depth) {
+        ++pos_;  // [
+        Json array = Json::array();
+        skip_space();
+        if (peek() == ']') {
+            ++pos_;
+            return array;
+        }
+        while (true) {
+            skip_space();
+            array.push_back(parse_value(depth));
+            skip_space();
+            if (peek() == ',') {
+                ++pos_;
+                continue;
+            }
+            expect(']', "',' or ']' in an array");
+            return array;
+        }
+    }
+
+    static void append_utf8(std::string& out, long cp) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {  // a lone surrogate too, in the same three-byte form
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+
+    long hex4() {
+        if (pos_ + 4 > text_.size()) fail("incomplete \\u escape");
+        long unit = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char h = text_[pos_ + k];
+            int digit;
+            if (h >= '0' && h <= '9') digit = h - '0';
+            else if (h >= 'a' && h <= 'f') digit = h - 'a' + 10;
+            else if (h >= 'A' && h <= 'F') digit = h - 'A' + 10;
+            else fail("invalid \\u escape");
+            unit = unit * 16 + digit;
+        }
+        pos_ += 4;
+        return unit;
+    }
+
+    // Raw bytes must be valid UTF-8; control characters must be escaped.
+    void copy_raw_character(std::string& out) {
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text_[k]); };
+        const unsigned char lead = byte(pos_);
+        int extra;
+        long cp, min;
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++pos_;
+            return;
+        } else if ((lead & 0xE0) == 0xC0) {
+            extra = 1, cp = lead & 0x1F, min = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2, cp = lead & 0x0F, min = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3, cp = lead & 0x07, min = 0x10000;
+        } else {
+            fail("invalid UTF-8 byte");
+        }
+        if (pos_ + extra >= text_.size()) fail("invalid UTF-8 byte");
+        for (int k = 1; k <= extra; ++k) {
+            if ((byte(pos_ + k) & 0xC0) != 0x80) fail("invalid UTF-8 byte");
+            cp = (cp << 6) | (byte(pos_ + k) & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) fail("invalid UTF-8 byte");
+        out.append(text_.substr(pos_, extra + 1));
+        pos_ += extra + 1;
+    }
+
+    std::string parse_string() {
+        ++pos_;  // "
+        std::string out;
+        while (true) {
+            if (at_end()) fail("unterminated string");
+            const char c = peek();
+            if (c == '"') {
+                ++pos_;
+                return out;
+            }
+            if (static_cast<unsigned char>(c) < 0x20) fail("control character in a string");
+            if (c != '\\') {
+                copy_raw_character(out);
+                continue;
+            }
+            ++pos_;
+            if (at_end()) fail("unterminated string");
+            const char e = text_[pos_++];
+            switch (e) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                case 'u': {
+                    long unit = hex4();
+                    if (unit >= 0xD800 && unit <= 0xDBFF && text_.substr(pos_, 2) == "\\u") {
+                        const std::size_t back = pos_;
+                        pos_ += 2;
+                        const long low = hex4();
+                        if (low >= 0xDC00 && low <= 0xDFFF)
+                            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                        else
+                            pos_ = back;  // a lone high surrogate; the next escape stands alone
+                    }
+                    append_utf8(out, unit);
+                    break;
+                }
+                default:
+                    --pos_;
+                    fail("invalid escape");
+            }
+        }
+    }
+
+    void digits() {
+        if (peek() < '0' || peek() > '9') fail("expected a digit");
+        while (peek() >= '0' && peek() <= '9') ++pos_;
+    }
+
+    Json parse_number() {
+        const std::size_t start = pos_;
+        if (peek() == '-') ++pos_;
+        if (peek() == '0') ++pos_;
+        else digits();
+        bool integer = true;
+        if (peek() == '.') {
+            ++pos_;
+            digits();
+            integer = false;
+        }
+        if (peek() == 'e' || peek() == 'E') {
+            ++pos_;
+            if (peek() == '+' || peek() == '-') ++pos_;
+            digits();
+            integer = false;
+        }
+        const std::string token(text_.substr(start, pos_ - start));
+        if (integer) {
+            errno = 0;
+            char* end = nullptr;
+            if (token[0] == '-') {
+                const long long v = std::strtoll(token.c_str(), &end, 10);
+                if (errno == 0) return Json(v);
+            } else {
+                const unsigned long long v = std::strtoull(token.c_str(), &end, 10);
+                if (errno == 0) {
+                    if (v <= static_cast<unsigned long long>(LLONG_MAX)) return Json(static_cast<long long>(v));
+                    return Json(v);
+                }
+            }
+            // Past 64 bits: a float, as near as it gets.
+        }
+        // Overflow gives an infinity and underflow zero, in the C locale's number syntax.
+        static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+        return Json(strtod_l(token.c_str(), nullptr, c_locale));
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+Json parse_json(std::string_view text) { return Parser(text).parse_document(); }
+
+}  // namespace korvelt
