@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/paths.h"
+#include "util/paths.h"
 #include "app/slot_restore.h"
 #include "app/vantor_app.h"
 #include "editor/day_schedule_editor.h"

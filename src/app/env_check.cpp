@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/paths.h"
+#include "util/paths.h"
 #include "util/process.h"
 #include "util/settings.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "app/env_check.h"
-#include "app/paths.h"
+#include "util/paths.h"
 #include "app/vantor_app.h"
 #include "editor/day_schedule_editor.h"
 #include "tk/events.h"

@@ -5,44 +5,26 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/palette.h"
-#include "app/paths.h"
+#include "app/host_link.h"
 #include "controller/hardware_network_manager.h"
 #include "dialogs/messagebox.h"
 #include "editor/day_schedule_editor.h"
 #include "installer/hardware_installer.h"
 #include "mainwindow/glow_indicator.h"
 #include "provisioning/device_management.h"
-#include "sidebars/mode_sidebar.h"
-#include "sidebars/right_sidebar.h"
 #include "simulation/cloud_drift_engine.h"
-#include "simulation/verdigo_engine.h"
 #include "slots/channel_bars.h"
 #include "tk/interp.h"
 #include "ui/image.h"
+#include "util/paths.h"
 
 namespace korvelt {
 
 namespace fs = std::filesystem;
 
-class VantorApp::EditorLink : public EditorHost {
-public:
-    explicit EditorLink(VantorApp& app) : app_(app) {}
-    ModePtr active_mode() const override { return app_.active_mode; }
-    bool sim_running() const override { return app_.sim_running; }
-    std::string current_lang() const override { return app_.current_lang; }
-    void show_tooltip(int x_root, int y_root, const std::string& text) override {
-        app_._show_tooltip(x_root, y_root, text);
-    }
-    void hide_tooltip() override { app_._hide_tooltip(); }
+EditorHost& VantorApp::editor_host() { return *host_link_; }
 
-private:
-    VantorApp& app_;
-};
-
-EditorHost& VantorApp::editor_host() { return *editor_link_; }
-
-VantorApp::VantorApp() : root(ui::Options{}), editor_link_(std::make_unique<EditorLink>(*this)) {
+VantorApp::VantorApp() : root(ui::Options{}), host_link_(std::make_unique<HostLink>(*this)) {
     dialogs::set_messagebox_parent(root);
 
     BASE_DIR = app_paths().base_dir;
@@ -81,9 +63,9 @@ VantorApp::VantorApp() : root(ui::Options{}), editor_link_(std::make_unique<Edit
     active_slot_idx = 0;
     active_mode = project->mode();
 
-    network_manager = std::make_unique<HardwareNetworkManager>(*this);
-    hardware_installer = std::make_unique<HardwareInstaller>(*this);
-    device_management = std::make_unique<DeviceManagement>(*this);
+    network_manager = std::make_unique<HardwareNetworkManager>();
+    hardware_installer = std::make_unique<HardwareInstaller>(BASE_DIR);
+    device_management = std::make_unique<DeviceManagement>();
     cloud_engine = std::make_unique<CloudDriftEngine>();
 
     _update_board_clock_loop();
@@ -94,7 +76,7 @@ VantorApp::VantorApp() : root(ui::Options{}), editor_link_(std::make_unique<Edit
     root.grid_rowconfigure(0, {{"weight", 0}, {"minsize", 65}});
     root.grid_rowconfigure(1, {{"weight", 1}});
 
-    verdigo = std::make_unique<VerdigoEngine>(*this);
+    verdigo = std::make_unique<VerdigoEngine>(*host_link_);
     std::printf("VERDIGO START: VerdigoEngine@%p\n", static_cast<void*>(verdigo.get()));
     std::fflush(stdout);
     tk::after(1000, [this] { _verdigo_tick(); });

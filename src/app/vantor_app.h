@@ -1,7 +1,7 @@
 #pragma once
 // The main window object: the studio's one root window and the hub through which the
-// components find each other. Its operations that belong to a subsystem are defined in that
-// subsystem's folder.
+// components find each other. Components reach it only through their own host interfaces,
+// which one link object answers (app/host_link.h); its operations call the subsystems' logic.
 
 #include <filesystem>
 #include <map>
@@ -68,7 +68,7 @@ public:
     void handle_timeline_simulation_moved(double minute, std::optional<std::vector<int>> brightness_override = {});
     void handle_editor_data_mutated();
 
-    // Profile files (defined in profiles/): the export builder, SAVE (left click), SAVE AS
+    // Profile files (the panels and popups are in profiles/): the export builder, SAVE (left click), SAVE AS
     // (right click), the LOAD browser and its import, the project save dialog, the reload of
     // the registered profiles and the quick-load of an autosave file. The two panels are laid
     // over this window and kept nowhere on it.
@@ -133,12 +133,13 @@ public:
     std::optional<bool> board_found;
     std::optional<bool> discover_running;
 
+    // Answers the components' host interfaces (app/host_link.h).
+    class HostLink;
+
 private:
-    // Lets the day editor reach this window without knowing it.
-    class EditorLink;
+    std::unique_ptr<HostLink> host_link_;
     std::vector<std::pair<std::string, std::string>> restore_log_;
     bool restore_loaded_anything_ = true;
-    std::unique_ptr<EditorLink> editor_link_;
     LogSink log_;
 };
 

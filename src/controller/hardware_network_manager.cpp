@@ -4,7 +4,7 @@
 
 namespace korvelt {
 
-HardwareNetworkManager::HardwareNetworkManager(VantorApp& owner) : app(owner) {
+HardwareNetworkManager::HardwareNetworkManager() {
     config_path = std::filesystem::path(settings::get_or("HOME", "~")) / ".wifi_config.json";
 }
 

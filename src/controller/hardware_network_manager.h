@@ -7,13 +7,10 @@
 
 namespace korvelt {
 
-class VantorApp;
-
 class HardwareNetworkManager {
 public:
-    explicit HardwareNetworkManager(VantorApp& app);
+    HardwareNetworkManager();
 
-    VantorApp& app;
     std::optional<std::string> controller_ip;
     bool is_scanning = false;
     std::filesystem::path config_path;  // the desktop's stored Wi-Fi choice

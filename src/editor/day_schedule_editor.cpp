@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/palette.h"
+#include "ui/palette.h"
 #include "editor/canvas_painter.h"
 #include "editor/delete_dialog.h"
 #include "editor/inspector.h"

@@ -1,6 +1,6 @@
 #include "editor/inspector_row.h"
 
-#include "app/palette.h"
+#include "ui/palette.h"
 #include "editor/canvas_painter.h"
 #include "tk/interp.h"
 

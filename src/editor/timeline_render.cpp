@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/palette.h"
+#include "ui/palette.h"
 #include "editor/timeline_edit.h"
 #include "editor/timeline_geometry.h"
 

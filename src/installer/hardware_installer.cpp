@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "app/paths.h"
-#include "app/vantor_app.h"
+#include "util/paths.h"
 #include "util/settings.h"
 
 namespace korvelt {
@@ -16,8 +15,8 @@ fs::path installer_base_dir(const fs::path& program_file, bool appimage_set, con
     return base_dir;
 }
 
-HardwareInstaller::HardwareInstaller(VantorApp& owner) : app(owner) {
-    base_dir = installer_base_dir(executable_path(), settings::get("APPIMAGE").has_value(), app.BASE_DIR);
+HardwareInstaller::HardwareInstaller(const fs::path& studio_dir) {
+    base_dir = installer_base_dir(executable_path(), settings::get("APPIMAGE").has_value(), studio_dir);
     boot_file = base_dir / "boot.py";
     main_file = base_dir / "main.mpy";
     effects_file = base_dir / "hardware_effects.mpy";

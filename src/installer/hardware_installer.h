@@ -7,13 +7,11 @@
 
 namespace korvelt {
 
-class VantorApp;
-
 class HardwareInstaller {
 public:
-    explicit HardwareInstaller(VantorApp& app);
+    // `studio_dir`: the studio's program folder, where the board files live unless packaged.
+    explicit HardwareInstaller(const std::filesystem::path& studio_dir);
 
-    VantorApp& app;
     std::filesystem::path base_dir;  // where the board files live
     std::filesystem::path boot_file, main_file, effects_file, preset_manager_file, profiles_file;
     std::optional<std::uintmax_t> main_size;  // absent when main.mpy is missing

@@ -1,30 +1,30 @@
 // The LOAD browser: a panel over the main window listing one folder's sub-folders and
 // profile documents; a file button hands the document to the import.
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
-#include "app/vantor_app.h"
 #include "profiles/folder_panel.h"
+#include "profiles/profile_files.h"
+#include "util/console.h"
 
 namespace korvelt {
 
-void VantorApp::ZWECK_CYBERPUNK_LOAD_NEU(std::optional<std::string> current_dir) {
-    const std::string requested = current_dir ? *current_dir : start_folder("KORVELT_LOAD_START_DIR");
-    std::printf("[LOAD] browser opens on: %s\n", requested.c_str());
-    std::fflush(stdout);
+void open_load_browser(ProfileFilesHost& host, std::optional<std::string> folder) {
+    const std::string requested = folder ? *folder : start_folder("KORVELT_LOAD_START_DIR");
+    console::line("[LOAD] browser opens on: " + requested);
     std::error_code ec;
     const FolderListing listing = list_folder(requested, std::filesystem::current_path(ec));
 
-    FolderPanel panel(root,
+    ProfileFilesHost* owner = &host;
+    FolderPanel panel(host.window(),
                       {"#00ffcc", 0.6, "📂 PATH: ", "#00ffcc", "#223322", "#2a442a", "#00ffcc"},
-                      listing, [this](const std::string& target) { ZWECK_CYBERPUNK_LOAD_NEU(target); });
+                      listing, [owner](const std::string& target) { open_load_browser(*owner, target); });
     for (const std::string& name : listing.json_files) {
         const std::string filepath = join_path(listing.shown, name);
         ui::Frame frame = panel.frame;
         panel.add_list_button("💾  " + name, "#2e2e50", "#3a3a60", "#e8e8f0",
-                              [this, filepath, frame] { _inline_file_selected(filepath, frame); });
+                              [owner, filepath, frame] { owner->import_document(filepath, frame); });
     }
     ui::Frame frame = panel.frame;
     ui::Button(panel.frame, {{"text", "✕ CANCEL ENGINES"},

@@ -1,31 +1,30 @@
 // The project save dialog: a panel over the main window to pick a folder and type a file
 // name; its commit writes the edited profile there.
 
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
-#include "app/vantor_app.h"
 #include "profiles/folder_panel.h"
 #include "profiles/folder_save.h"
-#include "profiles/window_state.h"
+#include "profiles/profile_files.h"
 #include "ui/entry.h"
 #include "ui/label.h"
+#include "util/console.h"
 
 namespace korvelt {
 
-void VantorApp::save_project_dialog(std::optional<std::string> current_dir) {
-    const std::string requested = current_dir ? *current_dir : start_folder("KORVELT_SAVE_START_DIR");
-    std::printf("[SAVE] dialog opens on: %s\n", requested.c_str());
-    std::fflush(stdout);
+void open_project_save_dialog(ProfileFilesHost& host, std::optional<std::string> folder_choice) {
+    const std::string requested = folder_choice ? *folder_choice : start_folder("KORVELT_SAVE_START_DIR");
+    console::line("[SAVE] dialog opens on: " + requested);
     std::error_code ec;
     FolderListing listing = list_folder(requested, std::filesystem::current_path(ec));
     listing.json_files.clear();  // folders only
 
-    FolderPanel panel(root,
+    ProfileFilesHost* owner = &host;
+    FolderPanel panel(host.window(),
                       {"#ff00cc", 0.65, "💾 TARGET PATH: ", "#ff00cc", "#222233", "#2a2a44", "#ff00cc"},
-                      listing, [this](const std::string& target) { save_project_dialog(target); });
+                      listing, [owner](const std::string& target) { open_project_save_dialog(*owner, target); });
 
     ui::Frame name_row(panel.frame, {{"fg_color", "transparent"}});
     name_row.pack({{"fill", "x"}, {"padx", 20}, {"pady", ui::Pad{8, 4}}});
@@ -55,13 +54,13 @@ void VantorApp::save_project_dialog(std::optional<std::string> current_dir) {
                             {"text_color", "#00ffcc"},
                             {"border_color", "#00ffcc"},
                             {"border_width", 1},
-                            {"command", [this, frame, name_entry, folder] {
-                                 _execute_cyberpunk_save(frame, name_entry, folder);
+                            {"command", [owner, frame, name_entry, folder] {
+                                 commit_project_save(*owner, frame, name_entry, folder);
                              }}})
         .pack({{"side", "left"}, {"fill", "x"}, {"expand", true}, {"padx", ui::Pad{6, 0}}});
 }
 
-void VantorApp::_execute_cyberpunk_save(ui::Widget panel, const ui::Widget& entry, const std::string& folder) {
+void commit_project_save(ProfileFilesHost& host, ui::Widget panel, const ui::Widget& entry, const std::string& folder) {
     try {
         const FolderSavePlan plan = plan_folder_save(entry.as<ui::Entry>().get(), folder);
         if (plan.kind == FolderSavePlan::Kind::Refused) {
@@ -70,8 +69,8 @@ void VantorApp::_execute_cyberpunk_save(ui::Widget panel, const ui::Widget& entr
         }
         if (plan.kind == FolderSavePlan::Kind::Ask && !show_box(plan.box)) return;
         const FolderSaveOutcome out =
-            write_folder_save(plan, active_mode.get(), gather_effect_switches(*this), gather_acclim_values(*this));
-        for (const LogLine& line : out.log) log_message(line.text, line.level);
+            write_folder_save(plan, host.edited_mode(), host.effect_switches(), host.acclim_values());
+        for (const LogLine& line : out.log) host.log_message(line.text, line.level);
         if (out.saved && !panel.is_null()) panel.destroy();
         show_box(out.box);
     } catch (const std::exception& e) {

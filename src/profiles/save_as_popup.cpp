@@ -1,16 +1,15 @@
 // SAVE AS (right click on the toolbar's save button): a small popup asks for a name, and its
 // save button writes the edited profile under that name into the presets folder.
 
-#include <algorithm>
-#include <cstdio>
 #include <exception>
-#include <stdexcept>
 
-#include "app/vantor_app.h"
 #include "model/profile_save_as.h"
-#include "profiles/window_state.h"
-#include "sidebars/mode_sidebar.h"
+#include "profiles/profile_files.h"
+#include "ui/button.h"
 #include "ui/entry.h"
+#include "ui/frame.h"
+#include "ui/label.h"
+#include "ui/window.h"
 
 namespace korvelt {
 
@@ -33,12 +32,13 @@ void hover_look(ui::Button button, const char* colour, const char* hover_colour)
 
 }  // namespace
 
-void VantorApp::ZWECK_CYBERPUNK_SAVE_NEU() {
-    if (!project) {
+void open_save_as_popup(ProfileFilesHost& host) {
+    if (!host.has_project()) {
         show_box({BoxMessage::Kind::Warning, "Warning", "No active profile found in memory to save!"});
         return;
     }
 
+    const ui::Widget root = host.window();
     ui::Toplevel popup(root, {{"fg_color", "#090A10"}});
     popup.title("💾 SECURE DATA STREAM");
     popup.geometry("380x180");
@@ -66,15 +66,16 @@ void VantorApp::ZWECK_CYBERPUNK_SAVE_NEU() {
     ui::Frame row(popup, {{"fg_color", "transparent"}});
     row.pack({{"pady", ui::Pad{10, 15}}});
 
-    auto execute_cyber_save = [this, popup, entry_filename]() mutable {
+    ProfileFilesHost* owner = &host;
+    auto execute_cyber_save = [owner, popup, entry_filename]() mutable {
         SaveAsOutcome out;
         try {
-            out = save_as(entry_filename.get(), active_mode.get(), gather_effect_switches(*this),
-                          gather_acclim_values(*this), document_paths(*this));
+            out = save_as(entry_filename.get(), owner->edited_mode(), owner->effect_switches(),
+                          owner->acclim_values(), owner->document_paths());
         } catch (const std::exception& e) {
             out.box = save_as_failure_box(e.what());
         }
-        for (const LogLine& line : out.log) log_message(line.text, line.level);
+        for (const LogLine& line : out.log) owner->log_message(line.text, line.level);
         if (!out.saved) {
             show_box(out.box);
             take_grab(popup);  // the box took the grab and released it on closing
@@ -82,11 +83,7 @@ void VantorApp::ZWECK_CYBERPUNK_SAVE_NEU() {
         }
         popup.destroy();
         try {
-            const auto& modes = project->modes;
-            const auto it = std::find(modes.begin(), modes.end(), active_mode);
-            if (it == modes.end()) throw std::runtime_error("the saved profile is not a slot of the project");
-            select_profile(modes, static_cast<size_t>(it - modes.begin()));
-            if (sidebar) sidebar->rebuild_profile_list(*project);
+            owner->show_saved_profile();
             show_box(out.box);
         } catch (const std::exception& e) {
             show_box(save_as_failure_box(e.what()));

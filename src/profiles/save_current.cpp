@@ -1,25 +1,21 @@
-// SAVE (left click on the toolbar's save button): over the last document after a question
-// when it belongs to the edited profile, else a new document named after the profile.
-
 #include <exception>
 
-#include "app/vantor_app.h"
 #include "model/profile_save.h"
-#include "profiles/window_state.h"
+#include "profiles/profile_files.h"
 
 namespace korvelt {
 
-void VantorApp::ZWECK_CYBERPUNK_SAVE_CURRENT() {
+void save_current_profile(ProfileFilesHost& host) {
     try {
-        const DocumentPaths paths = document_paths(*this);
-        const SavePlan plan = plan_save(active_mode.get(), paths);
+        const DocumentPaths paths = host.document_paths();
+        const SavePlan plan = plan_save(host.edited_mode(), paths);
         if (plan.kind == SavePlan::Kind::Refused) {
             show_box(plan.box);
             return;
         }
         if (plan.kind == SavePlan::Kind::Overwrite && !show_box(plan.box)) return;
         const SaveOutcome out =
-            perform_save(plan, active_mode.get(), gather_effect_switches(*this), gather_acclim_values(*this), paths);
+            perform_save(plan, host.edited_mode(), host.effect_switches(), host.acclim_values(), paths);
         show_box(out.box);
     } catch (const std::exception& e) {
         show_box(save_failure_box(e.what()));

@@ -1,14 +1,13 @@
 #include "sidebars/mode_sidebar.h"
 
-#include "app/palette.h"
-#include "app/vantor_app.h"
 #include "tk/interp.h"
 #include "ui/font.h"
+#include "ui/palette.h"
 #include "util/settings.h"
 
 namespace korvelt {
 
-ModernModeSidebar::ModernModeSidebar(VantorApp& owner, const ui::Widget& master) : app(owner) {
+ModernModeSidebar::ModernModeSidebar(ModeSidebarHost& owner, const ui::Widget& master) : app(owner) {
     frame = ui::Frame(master, {{"fg_color", BG_PANEL}, {"corner_radius", 12}, {"width", 270}});
 
     ui::Label(frame, {{"text", "CONTROLLER IP"}, {"text_color", FG_MUTED}, {"font", {"Consolas", 10, "bold"}}})
@@ -44,9 +43,8 @@ ModernModeSidebar::ModernModeSidebar(VantorApp& owner, const ui::Widget& master)
                                   {"text_color", FG_MUTED},
                                   {"font", {"Consolas", 10, "bold"}}});
     lbl_steps.pack({{"anchor", "w"}, {"padx", 12}, {"pady", {8, 2}}});
-    step_list = std::make_unique<ModernStepList>(app, frame);
+    step_list = std::make_unique<ModernStepList>(frame);
     step_list->frame.pack({{"fill", "both"}, {"expand", true}, {"padx", 12}});
-    app.step_list = step_list.get();
 
     ui::Label(frame, {{"text", "STATUS / LOG"}, {"text_color", FG_MUTED}, {"font", {"Consolas", 10, "bold"}}})
         .pack({{"anchor", "w"}, {"padx", 12}, {"pady", {8, 2}}});
@@ -61,7 +59,7 @@ void ModernModeSidebar::rebuild_profile_list(const Project& project) {
     for (auto& b : slot_buttons) b.destroy();
     slot_buttons.clear();
     for (size_t i = 0; i < project.modes.size(); ++i) {
-        const bool current = i == app.active_slot_idx;
+        const bool current = i == app.active_slot();
         ui::Button b(slot_list, {{"text", "Slot " + std::to_string(i + 1) + ": " + project.modes[i]->name},
                                  {"fg_color", current ? "#00664D" : BG_CARD},
                                  {"border_color", current ? "#00FFCC" : BORDER},
@@ -69,7 +67,7 @@ void ModernModeSidebar::rebuild_profile_list(const Project& project) {
                                  {"anchor", "w"},
                                  {"height", 30},
                                  {"font", {"Consolas", 11, "bold"}},
-                                 {"command", [this, i] { app.select_profile(app.project->modes, i); }}});
+                                 {"command", [this, i] { app.select_slot(i); }}});
         b.pack({{"fill", "x"}, {"pady", 2}});
         slot_buttons.push_back(b);
     }

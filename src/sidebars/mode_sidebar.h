@@ -14,18 +14,26 @@
 
 namespace korvelt {
 
-class VantorApp;
+// What the left panel asks of the studio.
+class ModeSidebarHost {
+public:
+    virtual ~ModeSidebarHost() = default;
+    // The index of the slot being edited.
+    virtual size_t active_slot() const = 0;
+    // A slot button was clicked.
+    virtual void select_slot(size_t index) = 0;
+};
 
 class ModernModeSidebar {
 public:
-    ModernModeSidebar(VantorApp& app, const ui::Widget& master);
+    ModernModeSidebar(ModeSidebarHost& app, const ui::Widget& master);
 
     // One button per profile slot, the active one marked; a click selects the slot.
     void rebuild_profile_list(const Project& project);
     // "TIME STEPS (n Steps)".
     void set_step_count(size_t count);
 
-    VantorApp& app;
+    ModeSidebarHost& app;
     ui::Frame frame;
     ui::Entry ip_entry;
     ui::Frame slot_list;

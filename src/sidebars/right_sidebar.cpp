@@ -2,13 +2,11 @@
 
 #include <cstdio>
 
-#include "app/palette.h"
-#include "app/vantor_app.h"
-#include "simulation/verdigo_engine.h"
+#include "ui/palette.h"
 
 namespace korvelt {
 
-RightProControlSidebar::RightProControlSidebar(VantorApp& owner, const ui::Widget& master) : app(owner) {
+RightProControlSidebar::RightProControlSidebar(RightSidebarHost& owner, const ui::Widget& master) : app(owner) {
     frame = ui::Frame(master, {{"fg_color", BG_PANEL}, {"corner_radius", 12}, {"width", 270}});
     ui::Label(frame, {{"text", "ACCLIMATIZATION"}, {"text_color", FG_MUTED}, {"font", {"Consolas", 10, "bold"}}})
         .pack({{"anchor", "w"}, {"padx", 12}, {"pady", {12, 2}}});
@@ -27,7 +25,7 @@ RightProControlSidebar::RightProControlSidebar(VantorApp& owner, const ui::Widge
 }
 
 void RightProControlSidebar::update_bio_engine_status() {
-    const CareModules& m = app.verdigo->modules;
+    const CareModules& m = app.care_modules();
     auto line = [](ui::Label& label, const char* text, bool on) {
         label.configure({{"text", std::string(text) + (on ? "ON" : "OFF")}, {"text_color", on ? FG_ACCENT : FG_MUTED}});
     };

@@ -1,22 +1,29 @@
 #pragma once
 // The right control panel: weather switches, acclimatization and the care-engine modules.
 
+#include "simulation/verdigo_engine.h"
 #include "ui/combo_box.h"
 #include "ui/frame.h"
 #include "ui/label.h"
 
 namespace korvelt {
 
-class VantorApp;
+// What the right panel reads of the studio.
+class RightSidebarHost {
+public:
+    virtual ~RightSidebarHost() = default;
+    // The care engine's module switches.
+    virtual const CareModules& care_modules() const = 0;
+};
 
 class RightProControlSidebar {
 public:
-    RightProControlSidebar(VantorApp& app, const ui::Widget& master);
+    RightProControlSidebar(RightSidebarHost& app, const ui::Widget& master);
 
     // Shows each care module of the engine as ON or OFF.
     void update_bio_engine_status();
 
-    VantorApp& app;
+    RightSidebarHost& app;
     ui::Frame frame;
     bool clouds_active = false;
     bool storm_active = false;

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "app/vantor_app.h"
-
 namespace korvelt {
 
 std::string CareModules::describe() const {
@@ -14,7 +12,7 @@ std::string CareModules::describe() const {
     return out + "}";
 }
 
-VerdigoEngine::VerdigoEngine(VantorApp& owner) : app(owner) {
+VerdigoEngine::VerdigoEngine(CareEngineHost& owner) : app(owner) {
     app.log_message("🌿 Verdigo: Engine geladen", "ok");
     std::printf("ENGINE CREATED: %s\n", modules.describe().c_str());
     std::fflush(stdout);

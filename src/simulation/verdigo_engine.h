@@ -8,7 +8,12 @@
 
 namespace korvelt {
 
-class VantorApp;
+// What the care engine needs of the studio: somewhere to write its log lines.
+class CareEngineHost {
+public:
+    virtual ~CareEngineHost() = default;
+    virtual void log_message(const std::string& message, const std::string& level) = 0;
+};
 
 // The module switches; the last two exist only once something has set them.
 struct CareModules {
@@ -28,11 +33,11 @@ struct RuntimeAdjustments {
 
 class VerdigoEngine {
 public:
-    explicit VerdigoEngine(VantorApp& app);
+    explicit VerdigoEngine(CareEngineHost& app);
 
     void tick();
 
-    VantorApp& app;
+    CareEngineHost& app;
     bool enabled = false;
     CareModules modules;
     RuntimeAdjustments runtime_adjustments;

@@ -1,12 +1,11 @@
 #include "slots/channel_bars.h"
 
-#include "app/palette.h"
 #include "model/channels.h"
+#include "ui/palette.h"
 
 namespace korvelt {
 
-ChannelBarsWidget::ChannelBarsWidget(VantorApp& owner, const ui::Widget& master, ProjectPtr p)
-    : app(owner), project(std::move(p)) {
+ChannelBarsWidget::ChannelBarsWidget(const ui::Widget& master, ProjectPtr p) : project(std::move(p)) {
     frame = ui::Frame(master, {{"fg_color", BG_CARD}, {"corner_radius", 8}, {"height", 130}});
     for (int c = 0; c < NUM_CH; ++c) {
         frame.grid_columnconfigure(c, {{"weight", 1}});

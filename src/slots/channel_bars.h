@@ -9,16 +9,13 @@
 
 namespace korvelt {
 
-class VantorApp;
-
 class ChannelBarsWidget {
 public:
-    ChannelBarsWidget(VantorApp& app, const ui::Widget& master, ProjectPtr project);
+    ChannelBarsWidget(const ui::Widget& master, ProjectPtr project);
 
     // Shows five levels in percent (labels read 10-bit PWM, 0-1023).
     void set_levels(const std::vector<int>& levels);
 
-    VantorApp& app;
     ProjectPtr project;  // whose channel names and colours the bars show; loaders replace it
     ui::Frame frame;
     std::vector<ui::Label> value_labels;

@@ -1,13 +1,13 @@
 #include "slots/step_list.h"
 
-#include "app/palette.h"
+#include "ui/palette.h"
 #include "model/channels.h"
 #include "ui/button.h"
 #include "ui/label.h"
 
 namespace korvelt {
 
-ModernStepList::ModernStepList(VantorApp& owner, const ui::Widget& master) : app(owner) {
+ModernStepList::ModernStepList(const ui::Widget& master) {
     frame = ui::Frame(master, {{"fg_color", "transparent"}});
 }
 

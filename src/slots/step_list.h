@@ -8,16 +8,13 @@
 
 namespace korvelt {
 
-class VantorApp;
-
 class ModernStepList {
 public:
-    ModernStepList(VantorApp& app, const ui::Widget& master);
+    explicit ModernStepList(const ui::Widget& master);
 
     // One row per step of `mode` in time order.
     void refresh_steps(const Mode& mode);
 
-    VantorApp& app;
     ui::Frame frame;
     std::vector<ui::Frame> rows;
 };

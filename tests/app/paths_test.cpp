@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/paths.h"
+#include "util/paths.h"
 #include "support/tk_fixture.h"
 
 using namespace korvelt;

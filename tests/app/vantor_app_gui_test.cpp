@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "app/paths.h"
+#include "util/paths.h"
 #include "app/vantor_app.h"
 #include "sidebars/mode_sidebar.h"
 #include "support/tk_fixture.h"

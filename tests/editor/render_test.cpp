@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/palette.h"
+#include "ui/palette.h"
 #include "editor/timeline_geometry.h"
 #include "editor/timeline_render.h"
 #include "editor_fixtures.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/paths.h"
+#include "util/paths.h"
 #include "app/vantor_app.h"
 #include "editor/day_schedule_editor.h"
 #include "mainwindow/glow_indicator.h"

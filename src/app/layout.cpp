@@ -1,14 +1,14 @@
 // The main window's widget tree: toolbar, left panel, workspace (channel bars, day editor,
 // simulation panel) and right panel.
 
-#include "app/palette.h"
-#include "app/vantor_app.h"
+#include "app/host_link.h"
 #include "editor/day_schedule_editor.h"
 #include "mainwindow/glow_indicator.h"
 #include "sidebars/mode_sidebar.h"
 #include "sidebars/right_sidebar.h"
 #include "slots/channel_bars.h"
 #include "tk/interp.h"
+#include "ui/palette.h"
 
 namespace korvelt {
 
@@ -55,7 +55,8 @@ void VantorApp::_build_layout() {
     ui::Label(root, {{"text", "Korvelt v3.1"}, {"font", {"Consolas", 10}}, {"text_color", "#444466"}})
         .grid({{"row", 2}, {"column", 0}, {"columnspan", 2}, {"sticky", "se"}, {"padx", 15}, {"pady", 5}});
 
-    sidebar = std::make_unique<ModernModeSidebar>(*this, root);
+    sidebar = std::make_unique<ModernModeSidebar>(*host_link_, root);
+    step_list = sidebar->step_list.get();
     sidebar->frame.grid({{"row", 1}, {"column", 0}, {"sticky", "nsew"}, {"padx", {15, 5}}, {"pady", {5, 15}}});
     attach_log_view(sidebar->log_box);
 
@@ -66,7 +67,7 @@ void VantorApp::_build_layout() {
     workspace.grid_rowconfigure(1, {{"weight", 1}});
     workspace.grid_rowconfigure(2, {{"minsize", 90}});
 
-    bars_widget = std::make_unique<ChannelBarsWidget>(*this, workspace, project);
+    bars_widget = std::make_unique<ChannelBarsWidget>(workspace, project);
     bars_widget->frame.grid({{"row", 0}, {"column", 0}, {"sticky", "nsew"}, {"pady", {0, 5}}});
 
     curve_editor = std::make_unique<DayScheduleEditor>(
@@ -86,7 +87,7 @@ void VantorApp::_build_layout() {
     lbl_sim_time = ui::Label(sim_panel, {{"text", "00:00"}, {"font", {"Consolas", 20, "bold"}}, {"text_color", FG_MAIN}});
     lbl_sim_time.pack({{"side", "left"}, {"padx", 15}});
 
-    right_sidebar = std::make_unique<RightProControlSidebar>(*this, root);
+    right_sidebar = std::make_unique<RightProControlSidebar>(*host_link_, root);
     right_sidebar->frame.grid({{"row", 1}, {"column", 2}, {"sticky", "nsew"}, {"padx", {5, 15}}, {"pady", {5, 15}}});
 }
 

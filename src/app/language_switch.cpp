@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/paths.h"
+#include "util/paths.h"
 #include "app/vantor_app.h"
 
 namespace korvelt {

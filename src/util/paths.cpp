@@ -1,4 +1,4 @@
-#include "app/paths.h"
+#include "util/paths.h"
 
 #include <unistd.h>
 

@@ -1,0 +1,55 @@
+#pragma once
+// The one object through which the components reach the main window: it answers each
+// component's host interface from the window's state and commands.
+
+#include "app/vantor_app.h"
+#include "editor/editor_host.h"
+#include "profiles/profile_files_host.h"
+#include "sidebars/mode_sidebar.h"
+#include "sidebars/right_sidebar.h"
+#include "simulation/verdigo_engine.h"
+
+namespace korvelt {
+
+class VantorApp::HostLink final : public EditorHost,
+                                  public ProfileFilesHost,
+                                  public ModeSidebarHost,
+                                  public RightSidebarHost,
+                                  public CareEngineHost {
+public:
+    explicit HostLink(VantorApp& app) : app_(app) {}
+
+    // Day editor.
+    ModePtr active_mode() const override { return app_.active_mode; }
+    bool sim_running() const override { return app_.sim_running; }
+    std::string current_lang() const override { return app_.current_lang; }
+    void show_tooltip(int x_root, int y_root, const std::string& text) override {
+        app_._show_tooltip(x_root, y_root, text);
+    }
+    void hide_tooltip() override { app_._hide_tooltip(); }
+
+    // Profile files and the care engine.
+    ui::Widget window() const override { return app_.root; }
+    Mode* edited_mode() const override { return app_.active_mode.get(); }
+    bool has_project() const override { return app_.project != nullptr; }
+    EffectSwitches effect_switches() const override;
+    AcclimValues acclim_values() const override { return {app_.acclim_total_days, app_.acclim_start_time}; }
+    DocumentPaths document_paths() const override;
+    void log_message(const std::string& message, const std::string& level) override {
+        app_.log_message(message, level);
+    }
+    void show_saved_profile() override;
+    void import_document(const std::string& path, ui::Widget browser) override {
+        app_._inline_file_selected(path, std::move(browser));
+    }
+
+    // Left and right panels.
+    size_t active_slot() const override { return app_.active_slot_idx; }
+    void select_slot(size_t index) override { app_.select_profile(app_.project->modes, index); }
+    const CareModules& care_modules() const override { return app_.verdigo->modules; }
+
+private:
+    VantorApp& app_;
+};
+
+}  // namespace korvelt
