@@ -27,8 +27,11 @@ namespace {
 
 std::atomic<unsigned long> g_next_id{1};
 
+// Every command: its code, with its result text set through `result`.
+using Body = std::function<int(const Args& args, std::string& result)>;
+
 struct CommandData {
-    ResultCallback fn;
+    Body fn;
     std::string name;
 };
 
@@ -40,17 +43,18 @@ int trampoline(ClientData data, Tcl_Interp* in, int objc, Tcl_Obj* const objv[])
     args.reserve(static_cast<size_t>(objc > 0 ? objc - 1 : 0));
     for (int i = 1; i < objc; ++i) args.push_back(to_utf8(objv[i]));
     std::string result;
-    guarded(cmd->name, [&] { result = cmd->fn(args); });
+    int code = TCL_OK;
+    guarded(cmd->name, [&] { code = cmd->fn(args, result); });
     Tcl_SetObjResult(in, new_text(result));
     Tcl_Release(data);
-    return TCL_OK;
+    return code;
 }
 
 void free_command(char* data) { delete reinterpret_cast<CommandData*>(data); }
 
 void forget(ClientData data) { Tcl_EventuallyFree(data, free_command); }
 
-std::string register_command(std::string name, ResultCallback fn) {
+std::string register_command(std::string name, Body fn) {
     auto* data = new CommandData{std::move(fn), name};
     Tcl_CreateObjCommand(interp(), name.c_str(), trampoline, data, forget);
     return name;
@@ -58,10 +62,10 @@ std::string register_command(std::string name, ResultCallback fn) {
 
 std::string fresh_name() { return "::korvelt::cb" + std::to_string(g_next_id++); }
 
-ResultCallback without_result(Callback fn) {
-    return [fn = std::move(fn)](const Args& args) {
+Body without_result(Callback fn) {
+    return [fn = std::move(fn)](const Args& args, std::string&) {
         fn(args);
-        return std::string();
+        return TCL_OK;
     };
 }
 
@@ -70,19 +74,23 @@ ResultCallback without_result(Callback fn) {
 std::string binding_script(const std::string& cmd, const std::vector<std::string>& fields) {
     Words words{Word(cmd)};
     for (const auto& f : fields) words.emplace_back(f);
-    Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
-    Tcl_IncrRefCount(list);
-    for (const Word& w : words) Tcl_ListObjAppendElement(nullptr, list, w.obj());
-    std::string script = to_utf8(list);
-    Tcl_DecrRefCount(list);
-    return script;
+    return list_text(words);
 }
 
 }  // namespace
 
 std::string command(Callback fn) { return register_command(fresh_name(), without_result(std::move(fn))); }
 
-std::string command_with_result(ResultCallback fn) { return register_command(fresh_name(), std::move(fn)); }
+std::string command_with_result(ResultCallback fn) {
+    return register_command(fresh_name(), [fn = std::move(fn)](const Args& args, std::string& result) {
+        result = fn(args);
+        return TCL_OK;
+    });
+}
+
+std::string command_with_code(CodeCallback fn) {
+    return register_command(fresh_name(), [fn = std::move(fn)](const Args& args, std::string&) { return fn(args); });
+}
 
 void command_named(const std::string& name, Callback fn) { register_command(name, without_result(std::move(fn))); }
 

@@ -13,6 +13,8 @@ using Args = std::vector<std::string>;
 using Callback = std::function<void(const Args& args)>;
 // A command that hands a result back to Tcl.
 using ResultCallback = std::function<std::string(const Args& args)>;
+// A command whose return is its Tcl code: TCL_OK, or TCL_BREAK to end the event's bindings.
+using CodeCallback = std::function<int(const Args& args)>;
 
 // Runs fn, catching every exception: it is reported on standard error with `what`
 // and the caller (the event loop) goes on. Returns false when fn threw.
@@ -22,6 +24,7 @@ bool guarded(std::string_view what, const std::function<void()>& fn);
 // Returns the command's unique name. Exceptions from fn are reported, not propagated.
 std::string command(Callback fn);
 std::string command_with_result(ResultCallback fn);
+std::string command_with_code(CodeCallback fn);
 // Registers under a fixed name (replacing an earlier command of that name).
 void command_named(const std::string& name, Callback fn);
 void delete_command(const std::string& name);

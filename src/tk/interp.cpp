@@ -2,6 +2,7 @@
 
 #include <tk.h>
 
+#include <cstdlib>
 #include <thread>
 
 namespace korvelt::tk {
@@ -142,6 +143,15 @@ std::vector<std::string> split_list(Tcl_Obj* list) {
     return out;
 }
 
+std::string list_text(const Words& words) {
+    Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+    Tcl_IncrRefCount(list);
+    for (const Word& w : words) Tcl_ListObjAppendElement(nullptr, list, w.obj());
+    std::string text = to_utf8(list);
+    Tcl_DecrRefCount(list);
+    return text;
+}
+
 std::vector<std::string> split_list(const std::string& list_text) {
     Word w(list_text);
     return split_list(w.obj());
@@ -152,6 +162,12 @@ int to_int(const std::string& text) {
     int value = 0;
     if (Tcl_GetIntFromObj(interp(), w.obj(), &value) != TCL_OK) throw TclError(result_text(g_interp));
     return value;
+}
+
+int to_int_or_zero(const std::string& text) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    return (end && end != text.c_str()) ? static_cast<int>(v) : 0;
 }
 
 double to_double(const std::string& text) {

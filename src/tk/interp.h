@@ -64,10 +64,14 @@ bool try_call(const Words& words, std::string* error = nullptr);
 std::string to_utf8(Tcl_Obj* obj);
 Tcl_Obj* new_text(std::string_view utf8);
 
-// List helpers.
+// List helpers: words as the text of one Tcl list (each word stays one element, whatever
+// it holds), and a list's elements.
+std::string list_text(const Words& words);
 std::vector<std::string> split_list(Tcl_Obj* list);
 std::vector<std::string> split_list(const std::string& list_text);
 int to_int(const std::string& text);
+// A number of Tk's % fields; 0 where the event has none ("??").
+int to_int_or_zero(const std::string& text);
 double to_double(const std::string& text);
 
 // Runs the event loop until every main window is gone.

@@ -79,7 +79,7 @@ public:
         StringList values = opt("values").strings();
         for (size_t i = 0; i < values.size(); ++i)
             tk::call({menu_, "add", "command", "-label", values[i], "-command",
-                      list_text({pick_command_, std::to_string(i)})});
+                      tk::list_text({pick_command_, std::to_string(i)})});
         if (values.empty()) return;
         int x = tk::to_int(tk::call({"winfo", "rootx", path}));
         int y = tk::to_int(tk::call({"winfo", "rooty", path})) + h_;

@@ -1,10 +1,9 @@
 #pragma once
-// Inside the kit: the state behind every widget handle, the registry from Tk paths to
-// states, and the one event dispatcher. Not for callers outside ui/.
+// Inside the kit: the state behind every widget handle. Not for callers outside ui/.
 //
 // Every Tk window of a kit widget carries the binding tag "KvKit" first, so the kit's
 // own hover, press and redraw handling runs before (and regardless of) the handlers a
-// caller adds to the widget's own tag.
+// caller adds to the widget's own tag (ui/dispatch.cpp).
 
 #include <map>
 #include <memory>
@@ -12,8 +11,8 @@
 #include <vector>
 
 #include "tk/callbacks.h"
+#include "ui/registry.h"
 #include "ui/value.h"
-#include "ui/widget.h"
 
 namespace korvelt::ui::detail {
 
@@ -23,7 +22,7 @@ struct OptionSpec {
 };
 using OptionTable = std::vector<OptionSpec>;
 
-enum class Role { OUTER, CONTENT, PART };
+enum class Role { OUTER, CONTENT, PART };  // declared in ui/registry.h
 
 // What the dispatcher hands a state: the event kind and Tk's fields.
 enum class Ev { ENTER, LEAVE, PRESS, RELEASE, MOTION, CONFIGURE, FOCUS_IN, FOCUS_OUT };
@@ -98,28 +97,8 @@ public:
     std::shared_ptr<State> self() { return shared_from_this(); }
 };
 
-// The outer state of a Tk path (kit widgets only), or null.
-std::shared_ptr<State> find(const std::string& path);
-// The state owning any of its Tk windows, with the window's role.
-std::shared_ptr<State> owner(const std::string& path, Role* role = nullptr);
-// The colour a widget created in `path` shows behind itself.
-std::string fill_at(const std::string& path);
-// Tk's parent path of a window path.
-std::string parent_of(const std::string& path);
-
-// Starts a kit widget of state type S in `master` with `options`.
-std::shared_ptr<State> start(std::shared_ptr<State> state, const Widget& master, const Options& options);
-// Registers the root window's state (the root has no master).
-void register_root(const std::shared_ptr<State>& root);
-template <class S>
-std::shared_ptr<State> make(const Widget& master, const Options& options) {
-    return start(std::make_shared<S>(), master, options);
-}
-
 // Registers a Tcl command living as long as the widget.
 std::string own_command(State& state, tk::Callback fn);
-// A Tcl list of words as text (for -command scripts made of a command and its arguments).
-std::string list_text(const std::vector<std::string>& words);
 
 inline bool changed_any(const std::vector<std::string>& changed, std::initializer_list<const char*> keys) {
     if (changed.empty()) return true;

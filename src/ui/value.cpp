@@ -36,9 +36,9 @@ std::string Value::str() const {
             else if constexpr (std::is_same_v<T, long long>) return std::to_string(v);
             else if constexpr (std::is_same_v<T, double>) return number_text(v);
             else if constexpr (std::is_same_v<T, Pad>) return std::to_string(v.first) + " " + std::to_string(v.second);
-            else if constexpr (std::is_same_v<T, StringList>) return detail::list_text(v);
+            else if constexpr (std::is_same_v<T, StringList>) return tk::list_text(tk::Words(v.begin(), v.end()));
             else if constexpr (std::is_same_v<T, Font>)
-                return detail::list_text({v.family(), std::to_string(v.size()), v.weight()});
+                return tk::list_text({v.family(), std::to_string(v.size()), v.weight()});
             else if constexpr (std::is_same_v<T, Image>) return v.name();
             else if constexpr (std::is_same_v<T, Variable>) return v.empty() ? "" : v.name();
             else return "<command>";
