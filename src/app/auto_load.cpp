@@ -2,9 +2,7 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
-#include "util/paths.h"
 #include "app/slot_restore.h"
 #include "app/vantor_app.h"
 #include "editor/day_schedule_editor.h"
@@ -13,16 +11,15 @@
 #include "simulation/verdigo_engine.h"
 #include "slots/channel_bars.h"
 #include "slots/step_list.h"
+#include "util/console.h"
 #include "util/convert.h"
+#include "util/paths.h"
 
 namespace korvelt {
 
 namespace {
 
-void print(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
+void print(const std::string& line) { console::line(line); }
 
 double now_seconds() {
     using namespace std::chrono;

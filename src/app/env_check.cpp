@@ -2,8 +2,7 @@
 
 #include <sys/utsname.h>
 
-#include <cstdio>
-
+#include "util/console.h"
 #include "util/paths.h"
 #include "util/process.h"
 #include "util/settings.h"
@@ -89,8 +88,7 @@ void auto_repair_system_environment(const std::string& argv0) {
         {"curl", settings::get_or("KORVELT_CURL", "curl")},
         {"xdg-utils", settings::get_or("KORVELT_BROWSER", "xdg-open")},
     };
-    for (const auto& line : environment_check_lines(in)) std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+    for (const auto& line : environment_check_lines(in)) console::line(line);
 }
 
 }  // namespace korvelt

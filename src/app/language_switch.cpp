@@ -1,10 +1,10 @@
 // Re-labelling the interface in another language.
 
-#include <cstdio>
 #include <filesystem>
 
-#include "util/paths.h"
 #include "app/vantor_app.h"
+#include "util/console.h"
+#include "util/paths.h"
 
 namespace korvelt {
 
@@ -13,8 +13,7 @@ void VantorApp::switch_system_language(const std::string& name) {
     const auto& file = app_paths().translations_path;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        std::printf("[LANG-ERROR] translations not found: %s\n", file.c_str());
-        std::fflush(stdout);
+        console::line("[LANG-ERROR] translations not found: " + file.string());
     }
     // Re-labelling from the translations file arrives with the language switch.
 }

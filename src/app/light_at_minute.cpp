@@ -6,6 +6,7 @@
 #include "editor/day_schedule_editor.h"
 #include "model/channels.h"
 #include "slots/channel_bars.h"
+#include "util/console.h"
 
 namespace korvelt {
 
@@ -17,8 +18,9 @@ void VantorApp::handle_timeline_simulation_moved(double minute, std::optional<st
         else if (active_mode)
             levels = active_mode->get_brightness_at(minute);
     } catch (const std::exception& e) {
-        std::printf("[SIM] light at minute %.1f failed: %s\n", minute, e.what());
-        std::fflush(stdout);
+        char at[32];
+        std::snprintf(at, sizeof at, "%.1f", minute);
+        console::line(std::string("[SIM] light at minute ") + at + " failed: " + e.what());
         levels.assign(NUM_CH, 0);
     }
     if (bars_widget) bars_widget->set_levels(levels);

@@ -1,9 +1,10 @@
 #include "app/log_sink.h"
 
-#include <cstdio>
+#include <ctime>
 
 #include "tk/events.h"
 #include "tk/interp.h"
+#include "util/console.h"
 
 namespace korvelt {
 
@@ -33,8 +34,7 @@ void LogSink::log(const std::string& message, const std::string& level) {
     if (view_) {
         view_(line, level);
     } else {
-        std::fputs((line + "\n").c_str(), stdout);
-        std::fflush(stdout);
+        console::line(line);
     }
 }
 

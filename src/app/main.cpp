@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 
@@ -13,6 +12,7 @@
 #include "editor/day_schedule_editor.h"
 #include "tk/events.h"
 #include "tk/interp.h"
+#include "util/console.h"
 #include "util/settings.h"
 
 int main(int argc, char** argv) {
@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
         const fs::path program = executable_path();
         const fs::path base_dir =
             program_directory(argv[0], settings::get_raw("APPIMAGE"), program, fs::current_path());
-        std::printf("🔥 BASE_DIR: %s\n🔥 SYS.EXECUTABLE: %s\n🔥 SYS.ARGV0: %s\n", base_dir.c_str(), program.c_str(),
-                    argv[0]);
+        console::line("🔥 BASE_DIR: " + base_dir.string());
+        console::line("🔥 SYS.EXECUTABLE: " + program.string());
+        console::line(std::string("🔥 SYS.ARGV0: ") + argv[0]);
 
         AppPaths paths = make_app_paths(
             base_dir, data_base_folder(settings::get_raw("XDG_DATA_HOME"), settings::get_or("HOME", ".")));
@@ -43,10 +44,8 @@ int main(int argc, char** argv) {
         });
         tk::main_loop();
     } catch (const std::exception& e) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "korvelt: start-up failed: %s\n", e.what());
+        console::error_line(std::string("korvelt: start-up failed: ") + e.what());
         return 1;
     }
-    std::fflush(stdout);
     return 0;
 }

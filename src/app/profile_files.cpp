@@ -2,7 +2,6 @@
 // and what becomes of the window's project when a document is imported, reloaded or
 // quick-loaded.
 
-#include <cstdio>
 #include <exception>
 
 #include "app/host_link.h"

@@ -1,21 +1,19 @@
 // Making a profile slot the active one and showing it everywhere.
 
-#include <cstdio>
-
 #include "app/vantor_app.h"
 #include "editor/day_schedule_editor.h"
 #include "sidebars/mode_sidebar.h"
 #include "slots/channel_bars.h"
 #include "slots/step_list.h"
+#include "util/console.h"
 
 namespace korvelt {
 
 void VantorApp::select_profile(const std::vector<ModePtr>& modes, size_t index) {
     active_mode = modes.at(index);
     active_slot_idx = index;
-    std::printf("[SLOT] selected %zu: %s (%zu steps)\n", index + 1, active_mode->name.c_str(),
-                active_mode->steps.size());
-    std::fflush(stdout);
+    console::line("[SLOT] selected " + std::to_string(index + 1) + ": " + active_mode->name + " (" +
+                  std::to_string(active_mode->steps.size()) + " steps)");
     if (bars_widget) bars_widget->project = project;
     if (step_list) step_list->refresh_steps(*active_mode);
     if (curve_editor) {

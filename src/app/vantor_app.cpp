@@ -16,6 +16,7 @@
 #include "slots/channel_bars.h"
 #include "tk/interp.h"
 #include "ui/image.h"
+#include "util/console.h"
 #include "util/paths.h"
 
 namespace korvelt {
@@ -32,9 +33,8 @@ VantorApp::VantorApp() : root(ui::Options{}), host_link_(std::make_unique<HostLi
     fs::create_directories(presets_dir);
 
     root.title("Vantor Trelio Light Studio Pro v3.1");
-    std::printf("\n%s\n🚨 [DEEP-SYSTEM-LOG] VantorApp Klasse wurde initialisiert!\n%s\n", std::string(50, '=').c_str(),
-                std::string(50, '=').c_str());
-    std::fflush(stdout);
+    console::line("\n" + std::string(50, '=') + "\n🚨 [DEEP-SYSTEM-LOG] VantorApp Klasse wurde initialisiert!\n" +
+                  std::string(50, '='));
 
     tk::after(10, [this] { auto_discover_board(); });
 
@@ -42,14 +42,13 @@ VantorApp::VantorApp() : root(ui::Options{}), host_link_(std::make_unique<HostLi
     try {
         if (fs::exists(icon)) {
             root.iconphoto(true, ui::Image(icon.string()));
-            std::printf("[System] Globales PNG-Icon erfolgreich geladen.\n");
+            console::line("[System] Globales PNG-Icon erfolgreich geladen.");
         } else {
-            std::printf("[System] Hinweis: '%s' wurde nicht gefunden.\n", icon.c_str());
+            console::line("[System] Hinweis: '" + icon.string() + "' wurde nicht gefunden.");
         }
     } catch (const std::exception& e) {
-        std::printf("[System] Icon-Ladefehler (wird übersprungen): %s\n", e.what());
+        console::line(std::string("[System] Icon-Ladefehler (wird übersprungen): ") + e.what());
     }
-    std::fflush(stdout);
 
     active_ch_var = "::korvelt::active_ch";
     tk::call({"set", active_ch_var, 0});
@@ -77,8 +76,9 @@ VantorApp::VantorApp() : root(ui::Options{}), host_link_(std::make_unique<HostLi
     root.grid_rowconfigure(1, {{"weight", 1}});
 
     verdigo = std::make_unique<VerdigoEngine>(*host_link_);
-    std::printf("VERDIGO START: VerdigoEngine@%p\n", static_cast<void*>(verdigo.get()));
-    std::fflush(stdout);
+    char engine[64];
+    std::snprintf(engine, sizeof engine, "VerdigoEngine@%p", static_cast<void*>(verdigo.get()));
+    console::line(std::string("VERDIGO START: ") + engine);
     tk::after(1000, [this] { _verdigo_tick(); });
 
     _build_layout();
@@ -102,8 +102,7 @@ void VantorApp::_verdigo_tick() {
     try {
         verdigo->tick();
     } catch (const std::exception& e) {
-        std::printf("Verdigo ERROR: %s\n", e.what());
-        std::fflush(stdout);
+        console::line(std::string("Verdigo ERROR: ") + e.what());
     }
     tk::after(1000, [this] { _verdigo_tick(); });
 }
@@ -132,8 +131,7 @@ void on_app_close() {
         tk::try_call({"wm", "withdraw", "."});
         tk::try_call({"destroy", "."});
     }
-    std::fflush(stdout);
-    _exit(0);
+    _exit(0);  // every line was flushed as it was written
 }
 
 }  // namespace korvelt

@@ -1,6 +1,5 @@
 #include "editor/day_schedule_editor.h"
 
-#include <cstdio>
 #include <exception>
 
 #include "ui/palette.h"
@@ -10,6 +9,7 @@
 #include "editor/inspector_row.h"
 #include "editor/timeline_render.h"
 #include "tk/callbacks.h"
+#include "util/console.h"
 
 namespace korvelt {
 
@@ -250,8 +250,7 @@ void DayScheduleEditor::_on_right_click(int x, int /*y*/) {
     try {
         apply(r, m);
     } catch (const std::exception& e) {
-        std::printf("[⚠️ Delete Fail] %s\n", e.what());
-        std::fflush(stdout);
+        console::line(std::string("[⚠️ Delete Fail] ") + e.what());
     }
     redraw(m);
 }
@@ -298,8 +297,7 @@ void DayScheduleEditor::_update_fade_btn() {
     try {
         editor::style_fade_button(fade_btn, editor::fade_look(_sel_step->fade));
     } catch (const std::exception& e) {
-        std::printf("[UI Error] Fade button override failed: %s\n", e.what());
-        std::fflush(stdout);
+        console::line(std::string("[UI Error] Fade button override failed: ") + e.what());
     }
 }
 

@@ -1,7 +1,6 @@
 #include "installer/hardware_installer.h"
 
-#include <cstdio>
-
+#include "util/console.h"
 #include "util/paths.h"
 #include "util/settings.h"
 
@@ -22,24 +21,23 @@ HardwareInstaller::HardwareInstaller(const fs::path& studio_dir) {
     effects_file = base_dir / "hardware_effects.mpy";
     preset_manager_file = base_dir / "preset_manager.mpy";
     profiles_file = base_dir / "controller_profiles.json";
-    std::printf("🔥 INSTALLER BASE_DIR: %s\n", base_dir.c_str());
-    std::printf("🔥 INSTALLER BOOT: %s\n", boot_file.c_str());
-    std::printf("🔥 INSTALLER MAIN: %s\n", main_file.c_str());
-    std::printf("🔥 INSTALLER EFFECTS: %s\n", effects_file.c_str());
-    std::printf("🔥 INSTALLER PRESET MANAGER: %s\n", preset_manager_file.c_str());
-    std::printf("🔥 INSTALLER PROFILES: %s\n", profiles_file.c_str());
+    console::line("🔥 INSTALLER BASE_DIR: " + base_dir.string());
+    console::line("🔥 INSTALLER BOOT: " + boot_file.string());
+    console::line("🔥 INSTALLER MAIN: " + main_file.string());
+    console::line("🔥 INSTALLER EFFECTS: " + effects_file.string());
+    console::line("🔥 INSTALLER PRESET MANAGER: " + preset_manager_file.string());
+    console::line("🔥 INSTALLER PROFILES: " + profiles_file.string());
     // A missing board file only disables the USB installation; the studio still starts.
     std::error_code ec;
     std::uintmax_t size = fs::file_size(main_file, ec);
     if (ec) {
-        std::printf("⚠️ INSTALLER: board file missing, USB installation unavailable: %s\n", main_file.c_str());
+        console::line("⚠️ INSTALLER: board file missing, USB installation unavailable: " + main_file.string());
     } else {
         main_size = size;
-        std::printf("🔥 INSTALLER MAIN SIZE: %ju\n", size);
+        console::line("🔥 INSTALLER MAIN SIZE: " + std::to_string(size));
     }
     cache_dir = fs::path(settings::get_or("HOME", ".")) / ".config" / "Korvelt" / "cache";
     fs::create_directories(cache_dir);
-    std::fflush(stdout);
 }
 
 }  // namespace korvelt

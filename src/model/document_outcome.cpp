@@ -1,11 +1,11 @@
 #include "model/document_outcome.h"
 
-#include <iostream>
+#include "util/console.h"
 
 namespace korvelt {
 
 void ConsoleLines::print(std::string line) {
-    std::cout << line << std::endl;
+    console::line(line);
     lines.push_back(std::move(line));
 }
 

@@ -1,6 +1,6 @@
 #include "simulation/verdigo_engine.h"
 
-#include <cstdio>
+#include "util/console.h"
 
 namespace korvelt {
 
@@ -14,8 +14,7 @@ std::string CareModules::describe() const {
 
 VerdigoEngine::VerdigoEngine(CareEngineHost& owner) : app(owner) {
     app.log_message("🌿 Verdigo: Engine geladen", "ok");
-    std::printf("ENGINE CREATED: %s\n", modules.describe().c_str());
-    std::fflush(stdout);
+    console::line("ENGINE CREATED: " + modules.describe());
 }
 
 void VerdigoEngine::tick() {

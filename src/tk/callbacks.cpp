@@ -1,11 +1,11 @@
 #include "tk/callbacks.h"
 
 #include <atomic>
-#include <cstdio>
 #include <exception>
 #include <memory>
 
 #include "tk/interp.h"
+#include "util/console.h"
 
 namespace korvelt::tk {
 
@@ -14,12 +14,10 @@ bool guarded(std::string_view what, const std::function<void()>& fn) {
         fn();
         return true;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "[callback] %.*s failed: %s\n", static_cast<int>(what.size()), what.data(), e.what());
+        console::error_line("[callback] " + std::string(what) + " failed: " + e.what());
     } catch (...) {
-        std::fprintf(stderr, "[callback] %.*s failed with an unknown error\n", static_cast<int>(what.size()),
-                     what.data());
+        console::error_line("[callback] " + std::string(what) + " failed with an unknown error");
     }
-    std::fflush(stderr);
     return false;
 }
 

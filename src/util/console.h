@@ -6,7 +6,9 @@
 
 namespace korvelt::console {
 
-// Writes `text` and a line end.
+// Writes `text` and a line end on standard output.
 void line(std::string_view text);
+// The same on standard error, for failures outside the studio's own log.
+void error_line(std::string_view text);
 
 }  // namespace korvelt::console
