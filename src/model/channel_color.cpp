@@ -1,6 +1,7 @@
 #include "model/channel_color.h"
 
 #include "util/convert.h"
+#include "util/utf8.h"
 
 namespace korvelt {
 
@@ -21,24 +22,6 @@ const std::vector<NameColorRow> NAME_COLOR_MAP = {
 };
 
 namespace {
-
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // The lower-case form of a code point; the code point itself when it has none here.
 char32_t lower_of(char32_t cp) {
@@ -73,17 +56,13 @@ std::string lower_case(std::string_view text) {
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-        const unsigned char c = byte(i);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        bool valid = len > 0 && i + len <= text.size();
-        for (std::size_t k = 1; valid && k < len; ++k) valid = (byte(i + k) & 0xC0) == 0x80;
-        if (!valid) {
+        const CodePoint point = decode_utf8(text, i);
+        if (!point.valid) {
             out += text[i++];  // not UTF-8: kept as it is
             continue;
         }
-        char32_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
-        for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (byte(i + k) & 0x3F);
+        const char32_t cp = point.value;
+        const std::size_t len = point.length;
         const char32_t lower = lower_of(cp);
         if (cp == 0x130) {
             out += "i\xCC\x87";  // İ lowers to i with a combining dot above

@@ -1,7 +1,5 @@
 #include "model/profile_import.h"
 
-#include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <system_error>
 
@@ -40,33 +38,6 @@ void keep_effects(const Json& document, Mode& mode) {
     mode.acclim_start_time = acclimation.contains("start_time") ? acclimation["start_time"] : Json(0);
 }
 
-// The document text with every non-ASCII character as a \u escape (pairs beyond U+FFFF).
-// Outside strings a JSON text is pure ASCII, so escaping the text escapes exactly the strings.
-std::string ascii_escaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            out += text[i++];
-            continue;
-        }
-        const std::size_t len = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        std::uint32_t cp = lead & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-        for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += len;
-        char buf[16];
-        if (cp > 0xFFFF) {
-            cp -= 0x10000;
-            std::snprintf(buf, sizeof buf, "\\u%04x\\u%04x", 0xD800 + (cp >> 10), 0xDC00 + (cp & 0x3FF));
-        } else {
-            std::snprintf(buf, sizeof buf, "\\u%04x", cp);
-        }
-        out += buf;
-    }
-    return out;
-}
-
 void register_document(const std::string& filepath, const DocumentPaths& paths, ConsoleLines& console) {
     std::error_code ec;
     if (!fs::exists(paths.autoload_slots, ec)) console.print("🔥 AUTOLOAD DATEI NICHT GEFUNDEN, ERSTELLE NEU");
@@ -81,7 +52,7 @@ void register_document(const std::string& filepath, const DocumentPaths& paths, 
         registry_add(slots, registry_free_number(slots), base_name_without_extension(filepath), filepath);
     }
     // The import keeps the whole registry object and writes it ASCII-escaped.
-    write_file_atomic(paths.autoload_slots, ascii_escaped(dump_document(registry)));
+    write_file_atomic(paths.autoload_slots, dump_document(registry, true));
 }
 
 }  // namespace

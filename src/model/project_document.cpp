@@ -6,6 +6,7 @@
 #include "model/channels.h"
 #include "model/profile_document.h"
 #include "util/convert.h"
+#include "util/utf8.h"
 
 namespace korvelt {
 
@@ -19,8 +20,7 @@ std::optional<Json> elements_of(const Json& value) {
     if (value.is_string()) {
         const std::string text = value.get<std::string>();
         for (std::size_t i = 0; i < text.size();) {
-            const unsigned char lead = static_cast<unsigned char>(text[i]);
-            const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            const std::size_t len = decode_utf8(text, i).length;
             items.push_back(text.substr(i, len));
             i += len;
         }

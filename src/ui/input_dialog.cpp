@@ -65,10 +65,12 @@ std::optional<std::string> InputDialog::get_input() {
     win.geometry(std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(std::max(0, x)) + "+" +
                  std::to_string(std::max(0, y)));
     win.update();
-    win.grab_set();  // refused grabs only make the dialog less modal
-    win.focus_force();
-    field.focus_set();
-    win.wait_window();
+    if (win.winfo_exists()) {  // an answer may already have closed it while it was drawn
+        win.grab_set();  // refused grabs only make the dialog less modal
+        win.focus_force();
+        field.focus_set();
+        win.wait_window();
+    }
     answer_ = *result;
     return answer_;
 }

@@ -8,6 +8,7 @@
 #include <locale.h>
 
 #include "util/json_text.h"
+#include "util/utf8.h"
 
 namespace korvelt {
 
@@ -111,24 +112,6 @@ private:
         }
     }
 
-    static void append_utf8(std::string& out, long cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {  // a lone surrogate too, in the same three-byte form
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
     long hex4() {
         if (pos_ + 4 > text_.size()) fail("incomplete \\u escape");
         long unit = 0;
@@ -145,33 +128,12 @@ private:
         return unit;
     }
 
-    // Raw bytes must be valid UTF-8; control characters must be escaped.
+    // Raw bytes must be valid UTF-8.
     void copy_raw_character(std::string& out) {
-        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text_[k]); };
-        const unsigned char lead = byte(pos_);
-        int extra;
-        long cp, min;
-        if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++pos_;
-            return;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, cp = lead & 0x1F, min = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, cp = lead & 0x0F, min = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, cp = lead & 0x07, min = 0x10000;
-        } else {
-            fail("invalid UTF-8 byte");
-        }
-        if (pos_ + extra >= text_.size()) fail("invalid UTF-8 byte");
-        for (int k = 1; k <= extra; ++k) {
-            if ((byte(pos_ + k) & 0xC0) != 0x80) fail("invalid UTF-8 byte");
-            cp = (cp << 6) | (byte(pos_ + k) & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) fail("invalid UTF-8 byte");
-        out.append(text_.substr(pos_, extra + 1));
-        pos_ += extra + 1;
+        const CodePoint point = decode_utf8(text_, pos_);
+        if (!point.valid) fail("invalid UTF-8 byte");
+        out.append(text_.substr(pos_, point.length));
+        pos_ += point.length;
     }
 
     std::string parse_string() {
@@ -212,7 +174,7 @@ private:
                         else
                             pos_ = back;  // a lone high surrogate; the next escape stands alone
                     }
-                    append_utf8(out, unit);
+                    append_utf8(out, static_cast<char32_t>(unit));  // a lone surrogate in its three-byte form
                     break;
                 }
                 default:

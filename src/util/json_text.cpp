@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "util/convert.h"
+#include "util/utf8.h"
 
 namespace korvelt {
 
@@ -16,48 +17,6 @@ struct Layout {
     bool ensure_ascii;   // \uXXXX for every non-ASCII character
     bool replace_bad;    // U+FFFD for invalid UTF-8 instead of throwing (messages only)
 };
-
-// The code point at text[i], advancing i; -1 for a byte that does not start valid UTF-8
-// (overlong forms, surrogates and values past U+10FFFF included), which consumes one byte.
-long next_code_point(const std::string& text, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    }
-    int extra;
-    long cp;
-    long min;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1, cp = lead & 0x1F, min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, cp = lead & 0x0F, min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, cp = lead & 0x07, min = 0x10000;
-    } else {
-        ++i;
-        return -1;
-    }
-    if (i + extra >= text.size()) {
-        ++i;
-        return -1;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        const unsigned char c = byte(i + k);
-        if ((c & 0xC0) != 0x80) {
-            ++i;
-            return -1;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return -1;
-    }
-    i += extra + 1;
-    return cp;
-}
 
 void append_u_escape(std::string& out, long unit) {
     static const char* hex = "0123456789abcdef";
@@ -70,8 +29,10 @@ void write_string(std::string& out, const std::string& text, const Layout& layou
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t start = i;
-        long cp = next_code_point(text, i);
-        if (cp < 0) {
+        const CodePoint point = decode_utf8(text, i);
+        i += point.length;
+        long cp = point.value;
+        if (!point.valid) {
             if (!layout.replace_bad)
                 throw JsonTextError("text is not valid UTF-8: invalid byte at index " + std::to_string(start));
             cp = 0xFFFD;
@@ -93,7 +54,7 @@ void write_string(std::string& out, const std::string& text, const Layout& layou
             } else {
                 append_u_escape(out, cp);
             }
-        } else if (cp == 0xFFFD && i - start == 1) {
+        } else if (!point.valid) {
             out += "\xEF\xBF\xBD";  // a replaced byte
         } else {
             out.append(text, start, i - start);
@@ -150,9 +111,9 @@ void write_value(std::string& out, const Json& value, const Layout& layout, int 
 
 }  // namespace
 
-std::string dump_document(const Json& value) {
+std::string dump_document(const Json& value, bool ensure_ascii) {
     std::string out;
-    write_value(out, value, {4, false, false}, 0);
+    write_value(out, value, {4, ensure_ascii, false}, 0);
     return out;
 }
 

@@ -24,7 +24,8 @@ public:
 // Indented by 4 spaces, members in their order, non-ASCII as raw UTF-8, "[]" and "{}" for
 // empty containers, floats as number_text writes them (7.0 stays "7.0", 1e16 is "1e+16"),
 // no line end after the last brace.
-std::string dump_document(const Json& value);
+// With ensure_ascii every non-ASCII character becomes \uXXXX, as in the compact form.
+std::string dump_document(const Json& value, bool ensure_ascii = false);
 
 // One line, ", " between items and ": " after keys: {"a": 1, "b": [1, 2]}.
 // With ensure_ascii every non-ASCII character becomes \uXXXX (a surrogate pair beyond

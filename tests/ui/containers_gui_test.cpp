@@ -43,23 +43,27 @@ TEST_F(Containers, ScrollableFrameScrollsWithTheWheelOverItsChildrenOnly) {
         rows.emplace_back(list, ui::Options{{"text", "row " + std::to_string(i)}, {"anchor", "w"}});
         rows.back().pack({{"fill", "x"}});
     }
-    pump(120);
+    // Laid out (the rows taller than the view) before the wheel turns; a busy machine takes longer.
+    pump_until([&] {
+        return tk::call({"winfo", "viewable", rows[3].path()}) == "1" && list.yview().second > 0.0 &&
+               list.yview().second < 1.0;
+    });
     EXPECT_DOUBLE_EQ(list.yview().first, 0.0);  // starts at the top
 
     tk::call({"event", "generate", rows[3].path(), "<Button-5>"});
-    pump(20);
+    pump_until([&] { return list.yview().first > 0.0; }, 1000);
     double down = list.yview().first;
     EXPECT_GT(down, 0.0);
     tk::call({"event", "generate", outside.path(), "<Button-5>"});
     pump(20);
     EXPECT_DOUBLE_EQ(list.yview().first, down);
     tk::call({"event", "generate", rows[3].path(), "<MouseWheel>", "-delta", -120});
-    pump(20);
+    pump_until([&] { return list.yview().first > down; }, 1000);
     EXPECT_GT(list.yview().first, down);
     tk::call({"event", "generate", rows[3].path(), "<Button-4>"});
     tk::call({"event", "generate", rows[3].path(), "<Button-4>"});
     tk::call({"event", "generate", rows[3].path(), "<Button-4>"});
-    pump(20);
+    pump_until([&] { return list.yview().first == 0.0; }, 1000);
     EXPECT_DOUBLE_EQ(list.yview().first, 0.0);
     list.yview_moveto(1.0);
     pump(20);
@@ -82,16 +86,21 @@ TEST_F(Containers, ScrollableFrameScrollsWithTheWheelOverItsChildrenOnly) {
 }
 
 TEST_F(Containers, InputDialogReturnsTheTextOrNothing) {
-    auto answer_with = [&](std::function<void(ui::Toplevel&, ui::Entry&)> act) {
-        tk::after(150, [act] {
-            for (const auto& w : ui::Root().winfo_children()) {
-                if (!w.is<ui::Toplevel>()) continue;
-                auto win = w.as<ui::Toplevel>();
-                auto entries = find_all<ui::Entry>(win);
-                if (!entries.empty()) act(win, entries[0]);
-            }
-        });
-    };
+    // Acts once the dialog is on screen (clicks on a window not yet mapped are lost).
+    std::function<void(std::function<void(ui::Toplevel&, ui::Entry&)>, int)> answer_with =
+        [&](std::function<void(ui::Toplevel&, ui::Entry&)> act, int tries) {
+            tk::after(50, [act, tries, &answer_with] {
+                for (const auto& w : ui::Root().winfo_children()) {
+                    if (!w.is<ui::Toplevel>()) continue;
+                    auto win = w.as<ui::Toplevel>();
+                    auto entries = find_all<ui::Entry>(win);
+                    if (entries.empty()) continue;
+                    if (tk::call({"winfo", "viewable", win.path()}) != "1" && tries > 0) return answer_with(act, tries - 1);
+                    return act(win, entries[0]);
+                }
+                if (tries > 0) answer_with(act, tries - 1);
+            });
+        };
     const std::string typed = "Reef [exec true] $HOME 💾";
     bool ticked = false;
     tk::after(50, [&] { ticked = true; });  // timers keep running while it waits
@@ -100,7 +109,7 @@ TEST_F(Containers, InputDialogReturnsTheTextOrNothing) {
         e.insert(0, typed);
         for (auto& b : find_all<ui::Button>(win))
             if (b.cget("text").str() == "OK") return click(b.path());
-    });
+    }, 60);
     ui::InputDialog rename({{"title", "Rename"}, {"text", "New name:"}});
     EXPECT_EQ(rename.get_input(), std::optional<std::string>(typed));
     EXPECT_TRUE(ticked);
@@ -110,13 +119,13 @@ TEST_F(Containers, InputDialogReturnsTheTextOrNothing) {
         e.insert(0, "dropped");
         for (auto& b : find_all<ui::Button>(win))
             if (b.cget("text").str() == "Cancel") return click(b.path());
-    });
+    }, 60);
     EXPECT_EQ(ui::InputDialog({{"text", "Name?"}}).get_input(), std::nullopt);
 
     answer_with([](ui::Toplevel& win, ui::Entry& e) {
         e.insert(0, "dropped too");
         tk::call({tk::call({"wm", "protocol", win.path(), "WM_DELETE_WINDOW"})});  // the window's close box
-    });
+    }, 60);
     EXPECT_EQ(ui::InputDialog({{"text", "Name?"}}).get_input(), std::nullopt);
 
     EXPECT_THROW(ui::InputDialog({{"colour", "red"}}), ui::Error);

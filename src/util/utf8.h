@@ -1,0 +1,24 @@
+#pragma once
+// UTF-8 code points: the one decoder and encoder behind the JSON text, the name matching
+// and the character walks of loose document values.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace korvelt {
+
+struct CodePoint {
+    char32_t value = 0;
+    std::size_t length = 1;  // bytes taken; 1 for a byte that starts no valid sequence
+    bool valid = false;
+};
+
+// The code point starting at text[i] (i < text.size()). Overlong forms, surrogates, values
+// past U+10FFFF and cut-short sequences are not valid.
+CodePoint decode_utf8(std::string_view text, std::size_t i);
+
+// Appends the UTF-8 form of `cp`; a surrogate is written in the same three-byte form.
+void append_utf8(std::string& out, char32_t cp);
+
+}  // namespace korvelt
