@@ -96,18 +96,8 @@ void VantorApp::_delayed_kaltstart_rendering() {
         print(std::string("[❌ Kaltstart RAM-Weichen Fehler] ") + e.what());
     }
     try {
-        if (step_list) step_list->refresh_steps(*active_mode);
-        if (curve_editor) {
-            curve_editor->mode = active_mode;
-            curve_editor->redraw();
-        }
-        handle_timeline_simulation_moved(0);
-        if (sidebar) {
-            sidebar->btn_slot_new.configure({{"text", "📄 NEW PRESET"}, {"text_color", "#00CC66"}});
-            sidebar->btn_slot_name.configure({{"text", "✏️ RENAME"}, {"text_color", "#FFBB22"}});
-            sidebar->btn_slot_delete.configure({{"text", "❌ DELETE"}, {"text_color", "#FF4444"}});
-            sidebar->btn_slot_copy.configure({{"text", "■ COPY"}, {"text_color", "#E8E8F0"}});
-        }
+        _show_active_mode();
+        if (sidebar) sidebar->show_slot_command_labels();
     } catch (const std::exception& e) {
         print(std::string("[⚠️ Kaltstart-Force Error] ") + e.what());
     }

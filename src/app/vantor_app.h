@@ -65,6 +65,8 @@ public:
 
     // Profile slots and the light at a minute.
     void select_profile(const std::vector<ModePtr>& modes, size_t index);
+    // The active mode in the step list, the day editor and the light at minute 0.
+    void _show_active_mode();
     void handle_timeline_simulation_moved(double minute, std::optional<std::vector<int>> brightness_override = {});
     void handle_editor_data_mutated();
 

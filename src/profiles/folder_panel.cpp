@@ -44,6 +44,18 @@ FolderPanel::FolderPanel(const ui::Widget& master, const FolderPanelLook& look, 
     }
 }
 
+ui::Button FolderPanel::cancel_button(const ui::Widget& row, const std::string& text, int width) {
+    ui::Frame panel = frame;
+    ui::Options look{{"text", text},
+                     {"fg_color", "#3a1515"},
+                     {"text_color", "#ff4444"},
+                     {"border_color", "#ff4444"},
+                     {"border_width", 1},
+                     {"command", [panel]() mutable { panel.destroy(); }}};
+    if (width > 0) look.push_back({"width", width});
+    return ui::Button(row, look);
+}
+
 ui::Button FolderPanel::add_list_button(const std::string& text, const std::string& fill, const std::string& hover,
                                         const std::string& text_color, std::function<void()> command) {
     ui::Button button(list, {{"text", text},

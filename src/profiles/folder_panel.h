@@ -27,6 +27,9 @@ public:
     FolderPanel(const ui::Widget& master, const FolderPanelLook& look, const FolderListing& listing,
                 std::function<void(const std::string&)> open);
 
+    // The red button in `row` that closes the panel; the kit's width unless `width` is given.
+    ui::Button cancel_button(const ui::Widget& row, const std::string& text, int width = 0);
+
     // A left-aligned button of the list.
     ui::Button add_list_button(const std::string& text, const std::string& fill, const std::string& hover,
                                const std::string& text_color, std::function<void()> command);

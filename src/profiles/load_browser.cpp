@@ -26,14 +26,7 @@ void open_load_browser(ProfileFilesHost& host, std::optional<std::string> folder
         panel.add_list_button("💾  " + name, "#2e2e50", "#3a3a60", "#e8e8f0",
                               [owner, filepath, frame] { owner->import_document(filepath, frame); });
     }
-    ui::Frame frame = panel.frame;
-    ui::Button(panel.frame, {{"text", "✕ CANCEL ENGINES"},
-                             {"fg_color", "#3a1515"},
-                             {"text_color", "#ff4444"},
-                             {"border_color", "#ff4444"},
-                             {"border_width", 1},
-                             {"command", [frame]() mutable { frame.destroy(); }}})
-        .pack({{"pady", ui::Pad{8, 12}}});
+    panel.cancel_button(panel.frame, "✕ CANCEL ENGINES").pack({{"pady", ui::Pad{8, 12}}});
 }
 
 }  // namespace korvelt

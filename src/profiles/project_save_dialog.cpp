@@ -40,14 +40,7 @@ void open_project_save_dialog(ProfileFilesHost& host, std::optional<std::string>
     ui::Frame button_row(panel.frame, {{"fg_color", "transparent"}});
     button_row.pack({{"fill", "x"}, {"padx", 20}, {"pady", ui::Pad{4, 12}}});
     ui::Frame frame = panel.frame;
-    ui::Button(button_row, {{"text", "✕ CANCEL"},
-                            {"fg_color", "#3a1515"},
-                            {"text_color", "#ff4444"},
-                            {"border_color", "#ff4444"},
-                            {"border_width", 1},
-                            {"width", 100},
-                            {"command", [frame]() mutable { frame.destroy(); }}})
-        .pack({{"side", "left"}, {"padx", ui::Pad{0, 6}}});
+    panel.cancel_button(button_row, "✕ CANCEL", 100).pack({{"side", "left"}, {"padx", ui::Pad{0, 6}}});
     const std::string folder = listing.shown;
     ui::Button(button_row, {{"text", "💾 COMMIT SAVE ENGINES"},
                             {"fg_color", "#1a3a3a"},

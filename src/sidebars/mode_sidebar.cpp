@@ -7,6 +7,18 @@
 
 namespace korvelt {
 
+namespace {
+
+struct SlotCommandLook {
+    const char* text;
+    const char* colour;
+};
+// New, rename, delete, copy.
+constexpr SlotCommandLook SLOT_COMMANDS[] = {
+    {"📄 NEW PRESET", "#00CC66"}, {"✏️ RENAME", "#FFBB22"}, {"❌ DELETE", "#FF4444"}, {"■ COPY", "#E8E8F0"}};
+
+}  // namespace
+
 ModernModeSidebar::ModernModeSidebar(ModeSidebarHost& owner, const ui::Widget& master) : app(owner) {
     frame = ui::Frame(master, {{"fg_color", BG_PANEL}, {"corner_radius", 12}, {"width", 270}});
 
@@ -23,9 +35,9 @@ ModernModeSidebar::ModernModeSidebar(ModeSidebarHost& owner, const ui::Widget& m
 
     ui::Frame slot_buttons_row(frame, {{"fg_color", "transparent"}});
     slot_buttons_row.pack({{"fill", "x"}, {"padx", 12}, {"pady", 6}});
-    auto slot_button = [&](const char* text, const char* colour, int row, int column) {
-        ui::Button b(slot_buttons_row, {{"text", text},
-                                        {"text_color", colour},
+    auto slot_button = [&](const SlotCommandLook& look, int row, int column) {
+        ui::Button b(slot_buttons_row, {{"text", look.text},
+                                        {"text_color", look.colour},
                                         {"fg_color", BG_CARD},
                                         {"height", 28},
                                         {"font", {"Consolas", 10, "bold"}}});
@@ -34,10 +46,10 @@ ModernModeSidebar::ModernModeSidebar(ModeSidebarHost& owner, const ui::Widget& m
     };
     slot_buttons_row.grid_columnconfigure(0, {{"weight", 1}});
     slot_buttons_row.grid_columnconfigure(1, {{"weight", 1}});
-    btn_slot_new = slot_button("📄 NEW PRESET", "#00CC66", 0, 0);
-    btn_slot_name = slot_button("✏️ RENAME", "#FFBB22", 0, 1);
-    btn_slot_delete = slot_button("❌ DELETE", "#FF4444", 1, 0);
-    btn_slot_copy = slot_button("■ COPY", "#E8E8F0", 1, 1);
+    btn_slot_new = slot_button(SLOT_COMMANDS[0], 0, 0);
+    btn_slot_name = slot_button(SLOT_COMMANDS[1], 0, 1);
+    btn_slot_delete = slot_button(SLOT_COMMANDS[2], 1, 0);
+    btn_slot_copy = slot_button(SLOT_COMMANDS[3], 1, 1);
 
     lbl_steps = ui::Label(frame, {{"text", "TIME STEPS (0 Steps)"},
                                   {"text_color", FG_MUTED},
@@ -71,6 +83,12 @@ void ModernModeSidebar::rebuild_profile_list(const Project& project) {
         b.pack({{"fill", "x"}, {"pady", 2}});
         slot_buttons.push_back(b);
     }
+}
+
+void ModernModeSidebar::show_slot_command_labels() {
+    ui::Button* buttons[] = {&btn_slot_new, &btn_slot_name, &btn_slot_delete, &btn_slot_copy};
+    for (size_t i = 0; i < 4; ++i)
+        buttons[i]->configure({{"text", SLOT_COMMANDS[i].text}, {"text_color", SLOT_COMMANDS[i].colour}});
 }
 
 void ModernModeSidebar::set_step_count(size_t count) {

@@ -30,6 +30,8 @@ public:
 
     // One button per profile slot, the active one marked; a click selects the slot.
     void rebuild_profile_list(const Project& project);
+    // The four slot command buttons' texts and colours as they were made.
+    void show_slot_command_labels();
     // "TIME STEPS (n Steps)".
     void set_step_count(size_t count);
 
