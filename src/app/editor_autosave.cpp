@@ -1,7 +1,7 @@
 // The live autosave after every edit of the day editor.
 
 #include "app/vantor_app.h"
-#include "model/autosave.h"
+#include "documents/autosave.h"
 
 namespace korvelt {
 

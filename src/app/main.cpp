@@ -7,12 +7,12 @@
 #include <filesystem>
 
 #include "app/env_check.h"
-#include "util/paths.h"
 #include "app/vantor_app.h"
 #include "editor/day_schedule_editor.h"
 #include "tk/events.h"
 #include "tk/interp.h"
 #include "util/console.h"
+#include "util/paths.h"
 #include "util/settings.h"
 
 int main(int argc, char** argv) {

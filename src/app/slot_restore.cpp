@@ -1,8 +1,8 @@
 #include "app/slot_restore.h"
 
-#include "model/file_names.h"
-#include "model/profile_document.h"
-#include "model/slot_registry.h"
+#include "documents/file_names.h"
+#include "documents/profile_document.h"
+#include "documents/slot_registry.h"
 #include "util/convert.h"
 
 namespace korvelt {

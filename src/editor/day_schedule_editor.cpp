@@ -2,13 +2,13 @@
 
 #include <exception>
 
-#include "ui/palette.h"
 #include "editor/canvas_painter.h"
 #include "editor/delete_dialog.h"
 #include "editor/inspector.h"
 #include "editor/inspector_row.h"
 #include "editor/timeline_render.h"
 #include "tk/callbacks.h"
+#include "ui/palette.h"
 #include "util/console.h"
 
 namespace korvelt {

@@ -1,8 +1,8 @@
 #include "editor/inspector_row.h"
 
-#include "ui/palette.h"
 #include "editor/canvas_painter.h"
 #include "tk/interp.h"
+#include "ui/palette.h"
 
 namespace korvelt::editor {
 

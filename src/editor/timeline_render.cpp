@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "ui/palette.h"
 #include "editor/timeline_edit.h"
 #include "editor/timeline_geometry.h"
+#include "ui/palette.h"
 
 namespace korvelt::editor {
 

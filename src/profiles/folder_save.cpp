@@ -3,8 +3,8 @@
 #include <exception>
 #include <system_error>
 
-#include "model/file_names.h"
-#include "model/profile_save_as.h"
+#include "documents/file_names.h"
+#include "documents/profile_save_as.h"
 #include "util/convert.h"
 #include "util/safe_file.h"
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "model/document_outcome.h"
+#include "documents/document_outcome.h"
+#include "documents/profile_document.h"
 #include "model/mode.h"
-#include "model/profile_document.h"
 #include "ui/widget.h"
 
 namespace korvelt {

@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "model/profile_save_as.h"
+#include "documents/profile_save_as.h"
 #include "profiles/profile_files.h"
 #include "ui/button.h"
 #include "ui/entry.h"

@@ -1,6 +1,6 @@
 #include <exception>
 
-#include "model/profile_save.h"
+#include "documents/profile_save.h"
 #include "profiles/profile_files.h"
 
 namespace korvelt {

@@ -1,9 +1,9 @@
 #include "slots/step_list.h"
 
-#include "ui/palette.h"
 #include "model/channels.h"
 #include "ui/button.h"
 #include "ui/label.h"
+#include "ui/palette.h"
 
 namespace korvelt {
 

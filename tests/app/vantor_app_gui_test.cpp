@@ -4,12 +4,12 @@
 
 #include <thread>
 
-#include "util/paths.h"
 #include "app/vantor_app.h"
 #include "sidebars/mode_sidebar.h"
 #include "support/tk_fixture.h"
 #include "tk/events.h"
 #include "tk/interp.h"
+#include "util/paths.h"
 
 using namespace korvelt;
 using korvelt::testing::ScratchDir;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "documents/autosave.h"
+#include "documents/quick_load.h"
 #include "documents_fixture.h"
-#include "model/autosave.h"
-#include "model/quick_load.h"
 
 using namespace korvelt;
 using namespace korvelt::testing;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/document_outcome.h"
+#include "documents/document_outcome.h"
 #include "model/mode.h"
 #include "support/tk_fixture.h"
 #include "util/json_text.h"

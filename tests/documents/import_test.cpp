@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "documents/profile_document.h"
+#include "documents/profile_import.h"
+#include "documents/profile_save_as.h"
 #include "documents_fixture.h"
-#include "model/profile_document.h"
-#include "model/profile_import.h"
-#include "model/profile_save_as.h"
 
 using namespace korvelt;
 using namespace korvelt::testing;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/profile_document.h"
+#include "documents/profile_document.h"
 #include "support/tk_fixture.h"
 #include "util/convert.h"
 #include "util/json_text.h"

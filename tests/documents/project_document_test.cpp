@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "documents/profile_document.h"
+#include "documents/project_document.h"
 #include "documents_fixture.h"
-#include "model/profile_document.h"
-#include "model/project_document.h"
 #include "util/convert.h"
 #include "util/safe_file.h"
 

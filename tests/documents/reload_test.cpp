@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "documents/profile_reload.h"
 #include "documents_fixture.h"
-#include "model/profile_reload.h"
 
 using namespace korvelt;
 using namespace korvelt::testing;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "documents/file_names.h"
+#include "documents/profile_document.h"
+#include "documents/profile_save.h"
+#include "documents/profile_save_as.h"
 #include "documents_fixture.h"
-#include "model/file_names.h"
-#include "model/profile_document.h"
-#include "model/profile_save.h"
-#include "model/profile_save_as.h"
 
 using namespace korvelt;
 using namespace korvelt::testing;

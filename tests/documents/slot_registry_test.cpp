@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "model/file_names.h"
-#include "model/profile_document.h"
-#include "model/slot_registry.h"
+#include "documents/file_names.h"
+#include "documents/profile_document.h"
+#include "documents/slot_registry.h"
 #include "support/tk_fixture.h"
 #include "util/json_text.h"
 

@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "ui/palette.h"
 #include "editor/timeline_geometry.h"
 #include "editor/timeline_render.h"
 #include "editor_fixtures.h"
+#include "ui/palette.h"
 
 using namespace korvelt;
 using namespace korvelt::editor;

@@ -23,7 +23,7 @@ namespace {
 const std::map<std::string, int> LAYER = {
     {"util", 0},
     {"tk", 1},          {"model", 1},       {"net", 1},        {"serial", 1},
-    {"ui", 2},
+    {"ui", 2},          {"documents", 2},
     {"dialogs", 3},
     {"editor", 4},      {"simulation", 4},  {"controller", 4}, {"slots", 4},        {"mainwindow", 4},
     {"sidebars", 4},    {"templates", 4},   {"installer", 4},  {"provisioning", 4}, {"firmware", 4},

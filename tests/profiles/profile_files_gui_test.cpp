@@ -7,11 +7,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "util/paths.h"
 #include "app/vantor_app.h"
+#include "documents/profile_document.h"
 #include "editor/day_schedule_editor.h"
 #include "mainwindow/glow_indicator.h"
-#include "model/profile_document.h"
 #include "sidebars/mode_sidebar.h"
 #include "sidebars/right_sidebar.h"
 #include "simulation/verdigo_engine.h"
@@ -19,6 +18,7 @@
 #include "support/tk_fixture.h"
 #include "ui/entry.h"
 #include "util/json_text.h"
+#include "util/paths.h"
 #include "util/process.h"
 
 using namespace korvelt;

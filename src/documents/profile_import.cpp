@@ -1,11 +1,11 @@
-#include "model/profile_import.h"
+#include "documents/profile_import.h"
 
 #include <exception>
 #include <system_error>
 
-#include "model/file_names.h"
-#include "model/profile_document.h"
-#include "model/slot_registry.h"
+#include "documents/file_names.h"
+#include "documents/profile_document.h"
+#include "documents/slot_registry.h"
 #include "util/convert.h"
 #include "util/json_text.h"
 #include "util/safe_file.h"

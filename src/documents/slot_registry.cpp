@@ -1,9 +1,9 @@
-#include "model/slot_registry.h"
+#include "documents/slot_registry.h"
 
 #include <system_error>
 
-#include "model/file_names.h"
-#include "model/profile_document.h"
+#include "documents/file_names.h"
+#include "documents/profile_document.h"
 #include "util/convert.h"
 #include "util/json_text.h"
 #include "util/safe_file.h"

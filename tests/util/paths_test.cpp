@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "util/paths.h"
 #include "support/tk_fixture.h"
+#include "util/paths.h"
 
 using namespace korvelt;
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/document_outcome.h"
+#include "documents/document_outcome.h"
 #include "model/mode.h"
 #include "util/json.h"
 

@@ -1,12 +1,12 @@
-#include "model/quick_load.h"
+#include "documents/quick_load.h"
 
 #include <climits>
 #include <exception>
 #include <system_error>
 
-#include "model/file_names.h"
-#include "model/profile_document.h"
-#include "model/slot_registry.h"
+#include "documents/file_names.h"
+#include "documents/profile_document.h"
+#include "documents/slot_registry.h"
 #include "util/convert.h"
 
 namespace korvelt {

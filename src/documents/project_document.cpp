@@ -1,10 +1,10 @@
-#include "model/project_document.h"
+#include "documents/project_document.h"
 
 #include <algorithm>
 #include <exception>
 
+#include "documents/profile_document.h"
 #include "model/channels.h"
-#include "model/profile_document.h"
 #include "util/convert.h"
 #include "util/utf8.h"
 

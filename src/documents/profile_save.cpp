@@ -1,11 +1,11 @@
-#include "model/profile_save.h"
+#include "documents/profile_save.h"
 
 #include <algorithm>
 #include <exception>
 #include <system_error>
 
-#include "model/file_names.h"
-#include "model/slot_registry.h"
+#include "documents/file_names.h"
+#include "documents/slot_registry.h"
 #include "util/json_text.h"
 #include "util/safe_file.h"
 

@@ -1,4 +1,4 @@
-#include "model/profile_document.h"
+#include "documents/profile_document.h"
 
 #include "model/channels.h"
 #include "util/convert.h"

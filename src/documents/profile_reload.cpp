@@ -1,12 +1,12 @@
-#include "model/profile_reload.h"
+#include "documents/profile_reload.h"
 
 #include <exception>
 #include <system_error>
 
-#include "model/document_outcome.h"
-#include "model/file_names.h"
-#include "model/profile_document.h"
-#include "model/slot_registry.h"
+#include "documents/document_outcome.h"
+#include "documents/file_names.h"
+#include "documents/profile_document.h"
+#include "documents/slot_registry.h"
 #include "util/json_text.h"
 
 namespace korvelt {

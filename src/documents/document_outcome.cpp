@@ -1,4 +1,4 @@
-#include "model/document_outcome.h"
+#include "documents/document_outcome.h"
 
 #include "util/console.h"
 

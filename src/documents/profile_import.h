@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/document_outcome.h"
+#include "documents/document_outcome.h"
 #include "model/project.h"
 
 namespace korvelt {

@@ -1,4 +1,4 @@
-#include "model/file_names.h"
+#include "documents/file_names.h"
 
 #include <filesystem>
 

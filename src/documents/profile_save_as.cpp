@@ -1,9 +1,9 @@
-#include "model/profile_save_as.h"
+#include "documents/profile_save_as.h"
 
 #include <exception>
 
-#include "model/file_names.h"
-#include "model/slot_registry.h"
+#include "documents/file_names.h"
+#include "documents/slot_registry.h"
 #include "util/convert.h"
 #include "util/json_text.h"
 #include "util/safe_file.h"

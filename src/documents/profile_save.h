@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "model/document_outcome.h"
+#include "documents/document_outcome.h"
+#include "documents/profile_document.h"
 #include "model/mode.h"
-#include "model/profile_document.h"
 
 namespace korvelt {
 

@@ -1,8 +1,8 @@
-#include "model/autosave.h"
+#include "documents/autosave.h"
 
 #include <exception>
 
-#include "model/document_outcome.h"
+#include "documents/document_outcome.h"
 #include "util/convert.h"
 #include "util/json_text.h"
 #include "util/safe_file.h"
