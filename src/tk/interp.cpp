@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "tk/input_methods.h"
+
 namespace korvelt::tk {
 
 namespace {
@@ -55,6 +57,7 @@ void init(const char* argv0) {
     }
     g_interp = in;
     g_gui_thread = Tcl_GetCurrentThread();
+    limit_input_methods_to_text_fields();
 }
 
 bool initialized() { return g_interp != nullptr; }

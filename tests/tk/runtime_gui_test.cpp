@@ -7,6 +7,7 @@
 #include "support/tk_fixture.h"
 #include "tk/callbacks.h"
 #include "tk/events.h"
+#include "tk/input_methods.h"
 #include "tk/interp.h"
 
 using namespace korvelt;
@@ -121,6 +122,40 @@ TEST_F(Runtime, NestedWaitReturnsWhenTheConditionHolds) {
     tk::after(20, [&] { closed = true; });
     tk::wait_until([&] { return closed; });
     EXPECT_TRUE(closed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Runtime, InputMethodsAreOnOnlyWhileATextFieldHasTheFocus) {
+    const std::string entry = top + ".entry", text = top + ".text", canvas = top + ".canvas";
+    tk::call({"entry", entry});
+    tk::call({"text", text, "-height", 2});
+    tk::call({"canvas", canvas, "-width", 40, "-height", 20, "-takefocus", 1});
+    for (const std::string& w : {entry, text, canvas}) tk::call({"pack", w});
+    tk::call({"update"});
+    EXPECT_FALSE(tk::input_methods_on()) << "no text field has the focus yet";
+
+    int focus_ins = 0;
+    tk::bind(entry, "<FocusIn>", {}, [&](const tk::Args&) { ++focus_ins; });
+    struct Step {
+        std::string window;
+        bool on;
+    };
+    for (const Step& step : {Step{entry, true}, Step{canvas, false}, Step{text, true}, Step{entry, true},
+                             Step{canvas, false}, Step{entry, true}}) {
+        tk::call({"focus", "-force", step.window});
+        pump_until([&] { return tk::call({"focus"}) == step.window; }, 1000);
+        pump(20);
+        EXPECT_EQ(tk::input_methods_on(), step.on) << step.window;
+    }
+    EXPECT_GE(focus_ins, 3);
+
+    // Keys still reach the field the focus went to.
+    for (const char* key : {"a", "b"}) tk::call({"event", "generate", entry, "<KeyPress>", "-keysym", key});
+    tk::call({"update"});
+    EXPECT_EQ(tk::call({entry, "get"}), "ab");
 }
 
 }  // namespace
