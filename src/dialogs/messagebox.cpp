@@ -1,6 +1,5 @@
 #include "dialogs/messagebox.h"
 
-#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -11,6 +10,7 @@
 #include "ui/frame.h"
 #include "ui/label.h"
 #include "ui/window.h"
+#include "util/console.h"
 
 namespace korvelt::dialogs {
 
@@ -104,9 +104,9 @@ std::optional<bool> cyber_box(const std::string& title, const std::string& messa
 
 bool refuse_off_gui_thread(const std::string& title) {
     if (tk::on_gui_thread()) return false;
-    std::cerr << "❌ [DIALOGS] message box \"" << title
-              << "\" was asked for off the GUI thread (a worker thread, or before Tk started); "
-                 "not shown: boxes open on the GUI thread only\n";
+    console::error_line("❌ [DIALOGS] message box \"" + title +
+                        "\" was asked for off the GUI thread (a worker thread, or before Tk started); "
+                        "not shown: boxes open on the GUI thread only");
     return true;
 }
 
