@@ -25,11 +25,8 @@ namespace {
 
 std::atomic<unsigned long> g_next_id{1};
 
-// Every command: its code, with its result text set through `result`.
-using Body = std::function<int(const Args& args, std::string& result)>;
-
 struct CommandData {
-    Body fn;
+    CodeCallback fn;
     std::string name;
 };
 
@@ -40,10 +37,9 @@ int trampoline(ClientData data, Tcl_Interp* in, int objc, Tcl_Obj* const objv[])
     Args args;
     args.reserve(static_cast<size_t>(objc > 0 ? objc - 1 : 0));
     for (int i = 1; i < objc; ++i) args.push_back(to_utf8(objv[i]));
-    std::string result;
     int code = TCL_OK;
-    guarded(cmd->name, [&] { code = cmd->fn(args, result); });
-    Tcl_SetObjResult(in, new_text(result));
+    guarded(cmd->name, [&] { code = cmd->fn(args); });
+    Tcl_ResetResult(in);
     Tcl_Release(data);
     return code;
 }
@@ -52,7 +48,7 @@ void free_command(char* data) { delete reinterpret_cast<CommandData*>(data); }
 
 void forget(ClientData data) { Tcl_EventuallyFree(data, free_command); }
 
-std::string register_command(std::string name, Body fn) {
+std::string register_command(std::string name, CodeCallback fn) {
     auto* data = new CommandData{std::move(fn), name};
     Tcl_CreateObjCommand(interp(), name.c_str(), trampoline, data, forget);
     return name;
@@ -60,8 +56,8 @@ std::string register_command(std::string name, Body fn) {
 
 std::string fresh_name() { return "::korvelt::cb" + std::to_string(g_next_id++); }
 
-Body without_result(Callback fn) {
-    return [fn = std::move(fn)](const Args& args, std::string&) {
+CodeCallback always_ok(Callback fn) {
+    return [fn = std::move(fn)](const Args& args) {
         fn(args);
         return TCL_OK;
     };
@@ -77,20 +73,11 @@ std::string binding_script(const std::string& cmd, const std::vector<std::string
 
 }  // namespace
 
-std::string command(Callback fn) { return register_command(fresh_name(), without_result(std::move(fn))); }
+std::string command(Callback fn) { return register_command(fresh_name(), always_ok(std::move(fn))); }
 
-std::string command_with_result(ResultCallback fn) {
-    return register_command(fresh_name(), [fn = std::move(fn)](const Args& args, std::string& result) {
-        result = fn(args);
-        return TCL_OK;
-    });
-}
+std::string command_with_code(CodeCallback fn) { return register_command(fresh_name(), std::move(fn)); }
 
-std::string command_with_code(CodeCallback fn) {
-    return register_command(fresh_name(), [fn = std::move(fn)](const Args& args, std::string&) { return fn(args); });
-}
-
-void command_named(const std::string& name, Callback fn) { register_command(name, without_result(std::move(fn))); }
+void command_named(const std::string& name, Callback fn) { register_command(name, always_ok(std::move(fn))); }
 
 void delete_command(const std::string& name) { Tcl_DeleteCommand(interp(), name.c_str()); }
 

@@ -11,8 +11,6 @@ namespace korvelt::tk {
 
 using Args = std::vector<std::string>;
 using Callback = std::function<void(const Args& args)>;
-// A command that hands a result back to Tcl.
-using ResultCallback = std::function<std::string(const Args& args)>;
 // A command whose return is its Tcl code: TCL_OK, or TCL_BREAK to end the event's bindings.
 using CodeCallback = std::function<int(const Args& args)>;
 
@@ -23,7 +21,6 @@ bool guarded(std::string_view what, const std::function<void()>& fn);
 // Registers a Tcl command that calls fn with its arguments (as UTF-8 texts).
 // Returns the command's unique name. Exceptions from fn are reported, not propagated.
 std::string command(Callback fn);
-std::string command_with_result(ResultCallback fn);
 std::string command_with_code(CodeCallback fn);
 // Registers under a fixed name (replacing an earlier command of that name).
 void command_named(const std::string& name, Callback fn);
