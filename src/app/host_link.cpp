@@ -33,8 +33,7 @@ void VantorApp::HostLink::show_saved_profile() {
     const auto& modes = app_.project->modes;
     const auto it = std::find(modes.begin(), modes.end(), app_.active_mode);
     if (it == modes.end()) throw std::runtime_error("the saved profile is not a slot of the project");
-    app_.select_profile(modes, static_cast<size_t>(it - modes.begin()));
-    if (app_.sidebar) app_.sidebar->rebuild_profile_list(*app_.project);
+    app_.select_profile(modes, static_cast<size_t>(it - modes.begin()));  // rebuilds the slot list too
 }
 
 }  // namespace korvelt

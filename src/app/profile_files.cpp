@@ -72,13 +72,8 @@ void VantorApp::_inline_file_selected(const std::string& filepath, ui::Widget ui
         active_mode = project->modes.at(0);
         if (bars_widget) bars_widget->project = project;
         if (sidebar) sidebar->rebuild_profile_list(*project);
-        if (step_list) step_list->refresh_steps(*active_mode);
-        if (curve_editor) {
-            curve_editor->project = project;
-            curve_editor->mode = active_mode;
-            curve_editor->redraw();
-        }
-        handle_timeline_simulation_moved(0);
+        if (curve_editor) curve_editor->project = project;
+        _show_active_mode();
         try {
             select_profile(project->modes, 0);
         } catch (const std::exception& e) {

@@ -19,9 +19,8 @@ bool is_text_field(const std::string& window) {
 void on_focus_in(const Args& args) {
     static bool refocusing = false;
     if (refocusing || args.empty()) return;
-    std::string focus;
     if (!try_call({"focus"})) return;
-    focus = to_utf8(Tcl_GetObjResult(interp()));
+    const std::string focus = to_utf8(Tcl_GetObjResult(interp()));
     const bool want = is_text_field(focus);
     if (want == input_methods_on()) return;
     call({"tk", "useinputmethods", want ? 1 : 0});

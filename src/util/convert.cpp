@@ -83,7 +83,6 @@ long long signed_value(const ParsedInt& p) {
     return static_cast<long long>(p.magnitude);
 }
 
-
 }  // namespace
 
 bool truthy(const Json& value) {

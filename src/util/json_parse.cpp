@@ -209,12 +209,11 @@ private:
         const std::string token(text_.substr(start, pos_ - start));
         if (integer) {
             errno = 0;
-            char* end = nullptr;
             if (token[0] == '-') {
-                const long long v = std::strtoll(token.c_str(), &end, 10);
+                const long long v = std::strtoll(token.c_str(), nullptr, 10);
                 if (errno == 0) return Json(v);
             } else {
-                const unsigned long long v = std::strtoull(token.c_str(), &end, 10);
+                const unsigned long long v = std::strtoull(token.c_str(), nullptr, 10);
                 if (errno == 0) {
                     if (v <= static_cast<unsigned long long>(LLONG_MAX)) return Json(static_cast<long long>(v));
                     return Json(v);

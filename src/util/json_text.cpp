@@ -64,12 +64,8 @@ void write_string(std::string& out, const std::string& text, const Layout& layou
 }
 
 void write_number(std::string& out, const Json& value) {
-    if (value.is_number_float()) {
-        const double d = value.get<double>();
-        out += std::isfinite(d) ? number_text(d) : "null";
-    } else {
-        out += number_text(value);
-    }
+    const bool finite = !value.is_number_float() || std::isfinite(value.get<double>());
+    out += finite ? number_text(value) : "null";
 }
 
 void write_value(std::string& out, const Json& value, const Layout& layout, int level) {
