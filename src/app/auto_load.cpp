@@ -1,6 +1,5 @@
 // The start-up restore: the registered profile documents come back as profile slots.
 
-#include <chrono>
 #include <cmath>
 
 #include "app/slot_restore.h"
@@ -12,6 +11,7 @@
 #include "slots/channel_bars.h"
 #include "slots/step_list.h"
 #include "util/console.h"
+#include "util/clock.h"
 #include "util/convert.h"
 #include "util/paths.h"
 
@@ -20,11 +20,6 @@ namespace korvelt {
 namespace {
 
 void print(const std::string& line) { console::line(line); }
-
-double now_seconds() {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
-}
 
 // The whole-number part of a day count, as the duration box shows it: 7.0 gives "7 Days".
 std::string days_text(const Json& days) {
@@ -35,7 +30,7 @@ std::string days_text(const Json& days) {
 }  // namespace
 
 void VantorApp::_auto_load_at_start() {
-    RestoreResult restored = restore_registered_slots(app_paths().autoload_slots_path, now_seconds(), print);
+    RestoreResult restored = restore_registered_slots(app_paths().autoload_slots_path, unix_time_now(), print);
     restore_log_ = restored.log_lines;
     restore_loaded_anything_ = restored.project && (restored.loaded > 0 || restored.registered == 0);
     try {
@@ -70,7 +65,7 @@ void VantorApp::_auto_load_at_start() {
                     } catch (const std::exception&) {
                         acclim_total_days = 7.0;
                     }
-                    acclim_start_time = now_seconds();
+                    acclim_start_time = unix_time_now();
                 }
             }
             try {

@@ -47,6 +47,9 @@ public:
     size_t active_slot() const override { return app_.active_slot_idx; }
     void select_slot(size_t index) override { app_.select_profile(app_.project->modes, index); }
     const CareModules& care_modules() const override { return app_.verdigo->modules; }
+    void toggle_acclimatization_mode() override { app_.toggle_acclimatization_mode(); }
+    void toggle_clouds_simulation() override { app_.toggle_clouds_simulation(); }
+    void toggle_storm_simulation() override { app_.toggle_storm_simulation(); }
 
 private:
     VantorApp& app_;

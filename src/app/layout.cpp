@@ -1,8 +1,9 @@
 // The main window's widget tree: toolbar, left panel, workspace (channel bars, day editor,
-// simulation panel) and right panel.
+// simulation panel, channel monitor) and right panel.
 
 #include "app/host_link.h"
 #include "editor/day_schedule_editor.h"
+#include "model/channels.h"
 #include "mainwindow/glow_indicator.h"
 #include "sidebars/mode_sidebar.h"
 #include "sidebars/right_sidebar.h"
@@ -66,6 +67,7 @@ void VantorApp::_build_layout() {
     workspace.grid_rowconfigure(0, {{"minsize", 130}});
     workspace.grid_rowconfigure(1, {{"weight", 1}});
     workspace.grid_rowconfigure(2, {{"minsize", 90}});
+    workspace.grid_rowconfigure(3, {{"minsize", 85}});
 
     bars_widget = std::make_unique<ChannelBarsWidget>(workspace, project);
     bars_widget->frame.grid({{"row", 0}, {"column", 0}, {"sticky", "nsew"}, {"pady", {0, 5}}});
@@ -76,16 +78,61 @@ void VantorApp::_build_layout() {
     tk::call({"grid", curve_editor->path(), "-row", 1, "-column", 0, "-sticky", "nsew", "-pady", 5});
 
     ui::Frame sim_panel(workspace, {{"fg_color", "#252540"}, {"height", 80}});
-    sim_panel.grid({{"row", 2}, {"column", 0}, {"sticky", "nsew"}, {"pady", {5, 0}}});
+    sim_panel.grid({{"row", 2}, {"column", 0}, {"sticky", "ew"}, {"pady", {5, 0}}});
     sim_panel.pack_propagate(false);
+    ui::Label(sim_panel, {{"text", "Simulation – Daily Schedule"},
+                          {"font", {"Consolas", 11, "bold"}},
+                          {"text_color", "#7777AA"}})
+        .pack({{"anchor", "w"}, {"padx", 15}, {"pady", 4}});
+    lbl_sim_time = ui::Label(sim_panel, {{"text", "00:00"}, {"font", {"Consolas", 24, "bold"}}, {"text_color", "#00CC66"}});
+    lbl_sim_time.pack({{"side", "left"}, {"padx", 25}});
     btn_sim_play = ui::Button(sim_panel, {{"text", "▶ PLAY"},
                                           {"fg_color", "#2E2E50"},
                                           {"text_color", "#00CC66"},
+                                          {"font", {"Consolas", 11, "bold"}},
                                           {"width", 80},
-                                          {"font", {"Consolas", 12, "bold"}}});
-    btn_sim_play.pack({{"side", "left"}, {"padx", 15}, {"pady", 20}});
-    lbl_sim_time = ui::Label(sim_panel, {{"text", "00:00"}, {"font", {"Consolas", 20, "bold"}}, {"text_color", FG_MAIN}});
-    lbl_sim_time.pack({{"side", "left"}, {"padx", 15}});
+                                          {"height", 28},
+                                          {"command", [this] { toggle_simulation(); }}});
+    btn_sim_play.pack({{"side", "left"}, {"padx", 10}});
+    ui::Label(sim_panel, {{"text", "Speed:"}, {"font", {"Consolas", 11}}, {"text_color", "#7777AA"}})
+        .pack({{"side", "left"}, {"padx", {10, 2}}});
+    speed_var = ui::StringVar("x1");
+    speed_cb = ui::ComboBox(sim_panel, {{"width", 75},
+                                        {"height", 24},
+                                        {"values", ui::StringList{"x1", "x8", "x32", "x64", "x128", "x256"}},
+                                        {"variable", speed_var},
+                                        {"command", [this](const std::string& val) { change_sim_speed(val); }}});
+    speed_cb.pack({{"side", "left"}, {"padx", 5}});
+    ui::Button(sim_panel, {{"text", "📄 RESET"},
+                           {"fg_color", "#2E2E50"},
+                           {"text_color", "#FFBB22"},
+                           {"font", {"Consolas", 10}},
+                           {"width", 75},
+                           {"height", 24},
+                           {"command", [this] { reset_simulation(); }}})
+        .pack({{"side", "right"}, {"padx", 20}});
+
+    ui::Frame monitor_panel(workspace, {{"fg_color", "#0F0F1E"}, {"corner_radius", 6}});
+    monitor_panel.grid({{"row", 3}, {"column", 0}, {"sticky", "ew"}, {"pady", {5, 0}}});
+    monitor_bars.clear();
+    monitor_pct_labels.clear();
+    for (int i = 0; i < NUM_CH; ++i) {
+        monitor_panel.grid_columnconfigure(i, {{"weight", 1}});
+        ui::Frame column(monitor_panel, {{"fg_color", "transparent"}});
+        column.grid({{"row", 0}, {"column", i}, {"padx", 8}, {"pady", 4}, {"sticky", "ew"}});
+        const auto entry = [i](const std::vector<std::string>& list, const char* missing) {
+            return static_cast<size_t>(i) < list.size() ? list[i] : std::string(missing);
+        };
+        ui::Label(column, {{"text", entry(project->ch_names, "")}, {"font", {"Consolas", 10, "bold"}}, {"text_color", "#7777AA"}})
+            .pack({{"anchor", "w"}, {"padx", 2}});
+        ui::ProgressBar bar(column, {{"height", 10}, {"progress_color", entry(project->ch_colors, FG_MAIN)}, {"fg_color", "#1A1A2E"}});
+        bar.pack({{"fill", "x"}, {"pady", 1}});
+        bar.set(0.0);
+        monitor_bars.push_back(bar);
+        ui::Label pct(column, {{"text", "0%"}, {"font", {"Consolas", 10, "bold"}}, {"text_color", "#FFFFFF"}});
+        pct.pack({{"pady", {1, 0}}});
+        monitor_pct_labels.push_back(pct);
+    }
 
     right_sidebar = std::make_unique<RightProControlSidebar>(*host_link_, root);
     right_sidebar->frame.grid({{"row", 1}, {"column", 2}, {"sticky", "nsew"}, {"padx", {5, 15}}, {"pady", {5, 15}}});

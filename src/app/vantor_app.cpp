@@ -13,6 +13,7 @@
 #include "mainwindow/glow_indicator.h"
 #include "provisioning/device_management.h"
 #include "simulation/cloud_drift_engine.h"
+#include "simulation/thunderstorm_engine.h"
 #include "slots/channel_bars.h"
 #include "tk/interp.h"
 #include "ui/image.h"
@@ -65,7 +66,9 @@ VantorApp::VantorApp() : root(ui::Options{}), host_link_(std::make_unique<HostLi
     network_manager = std::make_unique<HardwareNetworkManager>();
     hardware_installer = std::make_unique<HardwareInstaller>(BASE_DIR);
     device_management = std::make_unique<DeviceManagement>();
-    cloud_engine = std::make_unique<CloudDriftEngine>();
+    effects_engine = std::make_shared<CloudDriftEngine>();
+    thunder_engine = std::make_unique<ThunderstormEngine>();
+    cloud_engine = effects_engine;
 
     _update_board_clock_loop();
     tk::after(1500, [this] { switch_system_language("Englisch"); });

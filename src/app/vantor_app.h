@@ -4,6 +4,7 @@
 // which one link object answers (app/host_link.h); its operations call the subsystems' logic.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,9 +16,13 @@
 #include "model/project.h"
 #include "tk/events.h"
 #include "ui/button.h"
+#include "ui/combo_box.h"
 #include "ui/frame.h"
 #include "ui/label.h"
+#include "ui/progress_bar.h"
+#include "ui/variable.h"
 #include "ui/window.h"
+#include "util/clock.h"
 
 namespace korvelt {
 
@@ -25,6 +30,7 @@ class HardwareNetworkManager;
 class HardwareInstaller;
 class DeviceManagement;
 class CloudDriftEngine;
+class ThunderstormEngine;
 class VerdigoEngine;
 class ModernModeSidebar;
 class RightProControlSidebar;
@@ -67,8 +73,28 @@ public:
     void select_profile(const std::vector<ModePtr>& modes, size_t index);
     // The active mode in the step list, the day editor and the light at minute 0.
     void _show_active_mode();
-    void handle_timeline_simulation_moved(double minute, std::optional<std::vector<int>> brightness_override = {});
+    // The one way the light of a minute reaches the screen: channel bars, editor cursor and
+    // monitor, acclimatized. Levels are the mode's own at that minute unless given.
+    void handle_timeline_simulation_moved(double minute, std::optional<std::vector<double>> brightness_override = {});
     void handle_editor_data_mutated();
+
+    // Playback of the simulated day (app/simulation_playback.cpp): PLAY/PAUSE, the speed
+    // selector, RESET, the 40 ms tick and its datagram to the controller.
+    void toggle_simulation();
+    void change_sim_speed(const std::string& val);
+    void reset_simulation();
+    void _sim_tick();
+    void _end_simulated_day();
+    void _stream_sim_to_hardware(const std::vector<double>& brightness_list);
+
+    // Fish acclimatization (app/acclimatization.cpp): the switch and the display's ramp.
+    void toggle_acclimatization_mode();
+    std::vector<double> get_acclimatized_brightness(const std::vector<double>& levels);
+
+    // Cloud, storm and algae-guard switches (app/effect_switches.cpp).
+    void toggle_clouds_simulation();
+    void toggle_storm_simulation();
+    void apply_algae_guard();
 
     // Profile files (the panels and popups are in profiles/): the export builder, SAVE (left click), SAVE AS
     // (right click), the LOAD browser and its import, the project save dialog, the reload of
@@ -106,12 +132,16 @@ public:
     std::unique_ptr<HardwareNetworkManager> network_manager;
     std::unique_ptr<HardwareInstaller> hardware_installer;
     std::unique_ptr<DeviceManagement> device_management;
-    std::unique_ptr<CloudDriftEngine> cloud_engine;
+    std::shared_ptr<CloudDriftEngine> effects_engine;
+    std::shared_ptr<CloudDriftEngine> cloud_engine;  // the same engine
+    std::unique_ptr<ThunderstormEngine> thunder_engine;
+    std::optional<long long> current_random_storm_time;  // minute of the last storm step placed
 
     bool acclim_active = false;
     // Numbers as a restored document stored them: 14 stays a whole number when written back.
     Json acclim_start_time = 0.0;
     Json acclim_total_days = 7.0;
+    std::function<double()> wall_clock = unix_time_now;  // Unix seconds; tests set their own
 
     std::map<std::string, std::string> active_tooltips;
     std::string current_lang = "en";
@@ -128,6 +158,10 @@ public:
     ui::Frame toolbar;
     ui::Button btn_save_json, btn_load_json, btn_sim_play;
     ui::Label lbl_board_clock, lbl_sim_time;
+    ui::StringVar speed_var;
+    ui::ComboBox speed_cb;
+    std::vector<ui::ProgressBar> monitor_bars;
+    std::vector<ui::Label> monitor_pct_labels;
     std::string tooltip_win;  // Tk path of the open tooltip, empty when none
 
     // Members other subsystems add later; absent until their first write.

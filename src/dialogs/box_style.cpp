@@ -1,6 +1,6 @@
 #include "dialogs/box_style.h"
 
-#include "dialogs/random_draw.h"
+#include "util/random.h"
 #include "util/convert.h"
 
 namespace korvelt::dialogs {

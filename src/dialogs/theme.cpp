@@ -1,6 +1,6 @@
 #include "dialogs/theme.h"
 
-#include "dialogs/random_draw.h"
+#include "util/random.h"
 #include "dialogs/theme_tables.h"
 
 namespace korvelt::dialogs {

@@ -154,9 +154,14 @@ void DayScheduleEditor::set_sim_position(double minute) {
     redraw();
 }
 
+void DayScheduleEditor::place_sim_cursor(double minute) {
+    if (canvas_size().width >= 20) _sim_x = _tx(minute);
+}
+
 // ---------------------------------------------------------------- drawing
 
 void DayScheduleEditor::redraw(ModePtr force_mode) {
+    ++redraw_count_;
     const editor::CanvasSize size = canvas_size();
     if (size.width < 30 || size.height < 20) {
         tk::call({canvas, "delete", "all"});

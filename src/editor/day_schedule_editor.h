@@ -72,6 +72,10 @@ public:
     StepPtr _find_step_near(double x, double tol = editor::STEP_HIT_TOL) const;
     // Moves the simulation cursor to a minute and repaints (nothing below 20 px width).
     void set_sim_position(double minute);
+    // The same move without the repaint, for a caller that repaints right after anyway.
+    void place_sim_cursor(double minute);
+    // Counts the repaints, so that such a caller can tell whether one has happened.
+    unsigned long redraw_count() const { return redraw_count_; }
     // The mode the editor edits now: the host's active mode, else the project's mode.
     ModePtr edited_mode() const;
 
@@ -103,6 +107,7 @@ private:
 
     std::string path_;
     EditorHost* host_;
+    unsigned long redraw_count_ = 0;
 };
 
 }  // namespace korvelt

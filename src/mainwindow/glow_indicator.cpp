@@ -22,13 +22,19 @@ void CyberGlowIndicator::update_status(const std::string& text, bool is_active) 
     draw();
 }
 
+void CyberGlowIndicator::set_simulation_mode(bool is_simulating) {
+    simulating = is_simulating;
+    if (!simulating) rotation = 0.0;
+    draw();
+}
+
 void CyberGlowIndicator::draw() {
     tk::call({canvas, "delete", "all"});
     const char* colour = active ? "#FFBB22" : "#00FFCC";
     const int pad = 8;
     tk::call({canvas, "create", "oval", pad, pad, size - pad, size - pad, "-outline", colour, "-width", 3});
-    tk::call({canvas, "create", "oval", pad + 10, pad + 10, size - pad - 10, size - pad - 10, "-outline", "#1f3f3f",
-              "-width", 2});
+    tk::call({canvas, "create", "oval", pad + 10, pad + 10, size - pad - 10, size - pad - 10, "-outline",
+              simulating ? "#00CC66" : "#1f3f3f", "-width", 2});
 }
 
 }  // namespace korvelt

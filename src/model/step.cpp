@@ -46,6 +46,7 @@ Step Step::from_time_str(std::string_view t, std::vector<int> brightness, bool f
 }
 
 std::string Step::time_str() const {
+    if (fixed_label) return *fixed_label;
     char buf[48];
     std::snprintf(buf, sizeof buf, "%02lld:%02lld", floor_div(time_min, 60LL), floor_mod(time_min, 60LL));
     return buf;

@@ -3,6 +3,7 @@
 // whether the light fades into it or jumps to it.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,11 @@ struct Step {
     long long time_min = 0;       // minute of the day, 0 = midnight; no range is enforced
     std::vector<int> brightness;  // one level per channel, 0..100; readers expect NUM_CH entries
     bool fade = true;             // true: fade into this step; false: hold the previous levels, then jump
+
+    // In memory only, never written to documents: the step that the storm switch placed,
+    // and the time text it keeps wherever it is dragged.
+    bool storm_fx_active = false;
+    std::optional<std::string> fixed_label;
 
     // Levels are clamped to 0..100; the list keeps its length (neither padded nor cut).
     Step(long long time_min, std::vector<int> brightness, bool fade = true);
@@ -31,7 +37,8 @@ struct Step {
     // ConversionError for a part that is not a whole number.
     static Step from_time_str(std::string_view t, std::vector<int> brightness, bool fade = true);
 
-    // "HH:MM" with floored hours and a non-negative minute: 1440 gives "24:00", -5 "-1:55".
+    // "HH:MM" with floored hours and a non-negative minute: 1440 gives "24:00", -5 "-1:55";
+    // the fixed label instead when the step has one.
     std::string time_str() const;
 };
 

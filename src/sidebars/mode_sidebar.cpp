@@ -3,7 +3,7 @@
 #include "tk/interp.h"
 #include "ui/font.h"
 #include "ui/palette.h"
-#include "util/settings.h"
+#include "net/controller_address.h"
 
 namespace korvelt {
 
@@ -25,7 +25,7 @@ ModernModeSidebar::ModernModeSidebar(ModeSidebarHost& owner, const ui::Widget& m
     ui::Label(frame, {{"text", "CONTROLLER IP"}, {"text_color", FG_MUTED}, {"font", {"Consolas", 10, "bold"}}})
         .pack({{"anchor", "w"}, {"padx", 12}, {"pady", {12, 2}}});
     ip_entry = ui::Entry(frame, {{"font", {"Consolas", 12}}, {"height", 30}});
-    ip_entry.insert(0, settings::get_or("KORVELT_CONTROLLER_DEFAULT_IP", "192.168.4.1"));
+    ip_entry.insert(0, net::default_controller_ip());
     ip_entry.pack({{"fill", "x"}, {"padx", 12}});
 
     ui::Label(frame, {{"text", "PROFILE SLOTS"}, {"text_color", FG_MUTED}, {"font", {"Consolas", 10, "bold"}}})
@@ -51,10 +51,10 @@ ModernModeSidebar::ModernModeSidebar(ModeSidebarHost& owner, const ui::Widget& m
     btn_slot_delete = slot_button(SLOT_COMMANDS[2], 1, 0);
     btn_slot_copy = slot_button(SLOT_COMMANDS[3], 1, 1);
 
-    lbl_steps = ui::Label(frame, {{"text", "TIME STEPS (0 Steps)"},
-                                  {"text_color", FG_MUTED},
-                                  {"font", {"Consolas", 10, "bold"}}});
-    lbl_steps.pack({{"anchor", "w"}, {"padx", 12}, {"pady", {8, 2}}});
+    lbl_zeit_title = ui::Label(frame, {{"text", "TIME STEPS (0)"},
+                                       {"text_color", FG_MUTED},
+                                       {"font", {"Consolas", 10, "bold"}}});
+    lbl_zeit_title.pack({{"anchor", "w"}, {"padx", 12}, {"pady", {8, 2}}});
     step_list = std::make_unique<ModernStepList>(frame);
     step_list->frame.pack({{"fill", "both"}, {"expand", true}, {"padx", 12}});
 
@@ -92,7 +92,11 @@ void ModernModeSidebar::show_slot_command_labels() {
 }
 
 void ModernModeSidebar::set_step_count(size_t count) {
-    lbl_steps.configure({{"text", "TIME STEPS (" + std::to_string(count) + " Steps)"}});
+    lbl_zeit_title.configure({{"text", "TIME STEPS (" + std::to_string(count) + " Steps)"}});
+}
+
+void ModernModeSidebar::set_effect_step_count(size_t count) {
+    lbl_zeit_title.configure({{"text", "TIME STEPS (" + std::to_string(count) + ")"}});
 }
 
 }  // namespace korvelt

@@ -32,8 +32,10 @@ public:
     void rebuild_profile_list(const Project& project);
     // The four slot command buttons' texts and colours as they were made.
     void show_slot_command_labels();
-    // "TIME STEPS (n Steps)".
+    // "TIME STEPS (n Steps)", as the slot selection counts.
     void set_step_count(size_t count);
+    // "TIME STEPS (n)", as the effect switches count (the steps plus one per effect on).
+    void set_effect_step_count(size_t count);
 
     ModeSidebarHost& app;
     ui::Frame frame;
@@ -41,7 +43,7 @@ public:
     ui::Frame slot_list;
     std::vector<ui::Button> slot_buttons;
     ui::Button btn_slot_new, btn_slot_name, btn_slot_delete, btn_slot_copy;
-    ui::Label lbl_steps;
+    ui::Label lbl_zeit_title;
     std::unique_ptr<ModernStepList> step_list;
     std::string log_box;  // Tk path of the read-only log text
 };

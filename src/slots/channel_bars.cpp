@@ -1,5 +1,8 @@
 #include "slots/channel_bars.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "model/channels.h"
 #include "ui/palette.h"
 
@@ -17,11 +20,14 @@ ChannelBarsWidget::ChannelBarsWidget(const ui::Widget& master, ProjectPtr p) : p
         value.grid({{"row", 1}, {"column", c}, {"pady", {0, 8}}});
         value_labels.push_back(value);
     }
+    percentages.assign(value_labels.size(), 0.0);
 }
 
-void ChannelBarsWidget::set_levels(const std::vector<int>& levels) {
-    for (size_t c = 0; c < value_labels.size() && c < levels.size(); ++c)
-        value_labels[c].configure({{"text", std::to_string(levels[c] * 1023 / 100)}});
+void ChannelBarsWidget::set_all_brightness(const std::vector<double>& values) {
+    for (size_t c = 0; c < percentages.size() && c < values.size(); ++c)
+        percentages[c] = std::isnan(values[c]) ? 0.0 : std::clamp(values[c], 0.0, 100.0);
+    for (size_t c = 0; c < value_labels.size(); ++c)
+        value_labels[c].configure({{"text", std::to_string(static_cast<int>(percentages[c] * 1023 / 100))}});
 }
 
 }  // namespace korvelt

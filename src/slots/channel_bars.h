@@ -13,12 +13,14 @@ class ChannelBarsWidget {
 public:
     ChannelBarsWidget(const ui::Widget& master, ProjectPtr project);
 
-    // Shows five levels in percent (labels read 10-bit PWM, 0-1023).
-    void set_levels(const std::vector<int>& levels);
+    // Shows the first five levels in percent, each limited to 0..100 (labels read 10-bit
+    // PWM, 0-1023). The list may hold fractions.
+    void set_all_brightness(const std::vector<double>& values);
 
     ProjectPtr project;  // whose channel names and colours the bars show; loaders replace it
     ui::Frame frame;
     std::vector<ui::Label> value_labels;
+    std::vector<double> percentages;  // what each bar shows
 };
 
 }  // namespace korvelt

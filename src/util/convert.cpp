@@ -1,9 +1,11 @@
 #include "util/convert.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -209,6 +211,14 @@ double floor_mod(double a, double b) {
 }
 
 double round_half_even(double x) { return std::nearbyint(x); }
+
+double round_digits(double x, int digits) {
+    if (!std::isfinite(x)) return x;
+    // printf rounds the exact binary value correctly; strtod reads the nearest double back.
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", std::clamp(digits, 0, 15), x);
+    return std::strtod(buf, nullptr);
+}
 
 std::string number_text(double value) {
     if (std::isnan(value)) return "nan";

@@ -44,6 +44,9 @@ double floor_mod(double a, double b);
 
 // Nearest integer, halfway cases to the even one (2.5 gives 2, 7.5 gives 8).
 double round_half_even(double x);
+// Rounded to `digits` decimals (0..15) as the exact decimal value of x rounds, halves to
+// even: 0.35 gives 0.3 (it is stored just below 0.35), 0.25 gives 0.2. Non-finite x as it is.
+double round_digits(double x, int digits);
 
 // A number as the studio always printed it: "7" for an integer, "7.0" for a float,
 // shortest round-trip digits ("0.1", "1e-05", "1e+16", "inf", "nan"); a bool as "True" or

@@ -3,8 +3,9 @@
 #include <set>
 
 #include "dialogs/box_style.h"
-#include "dialogs/random_draw.h"
+#include "util/random.h"
 
+using namespace korvelt;
 using namespace korvelt::dialogs;
 
 TEST(BoxGeometry, CentresOverTheParentRoundingHalvesDown) {

@@ -1,6 +1,6 @@
 #include "dialog_driver.h"
 #include "dialogs/cyber_ui.h"
-#include "dialogs/random_draw.h"
+#include "util/random.h"
 #include "support/tk_fixture.h"
 #include "ui/frame.h"
 

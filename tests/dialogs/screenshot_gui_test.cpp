@@ -7,7 +7,7 @@
 #include "dialog_driver.h"
 #include "dialogs/cyber_ui.h"
 #include "dialogs/messagebox.h"
-#include "dialogs/random_draw.h"
+#include "util/random.h"
 #include "support/tk_fixture.h"
 #include "ui/frame.h"
 #include "ui/label.h"
@@ -21,7 +21,7 @@ namespace {
 class DialogScreenshot : public TkTest {};
 
 TEST_F(DialogScreenshot, DISABLED_InfoAndYesNoOverADarkWindow) {
-    dialogs::seed_random(2024);
+    seed_random(2024);
     ui::Toplevel main(ui::Widget("."), {{"fg_color", "#1a1a2e"}});
     main.geometry("1100x640+40+40");
     main.title("Korvelt");
@@ -57,7 +57,7 @@ TEST_F(DialogScreenshot, DISABLED_InfoAndYesNoOverADarkWindow) {
 }
 
 TEST_F(DialogScreenshot, DISABLED_FirmwarePicker) {
-    dialogs::seed_random(7);
+    seed_random(7);
     const auto shot = std::filesystem::path(KORVELT_BINARY_DIR) / "dialogs_picker.png";
     std::filesystem::remove(shot);
     std::vector<std::string> files;

@@ -2,10 +2,11 @@
 
 #include <set>
 
-#include "dialogs/random_draw.h"
+#include "util/random.h"
 #include "dialogs/theme.h"
 #include "dialogs/theme_tables.h"
 
+using namespace korvelt;
 using namespace korvelt::dialogs;
 
 TEST(ThemeTables, EveryNameTheStylesUseIsAPaletteColour) {
