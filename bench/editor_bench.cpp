@@ -1,11 +1,12 @@
-// Full repaints of the day timeline: a 48-step profile on a 1000-pixel canvas must repaint
-// in well under 5 ms (the playback repaints 25 times a second). Needs a display:
+// Repaints of the day timeline: a 48-step profile on a 1000-pixel canvas must repaint in
+// well under 5 ms, and a playback repaint (25 a second) well under one. Needs a display:
 //     xvfb-run -a -s "-screen 0 1920x1200x24" build/bench/editor_bench
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "bench_profiles.h"
 #include "editor/day_schedule_editor.h"
 #include "editor/timeline_render.h"
 #include "tk/events.h"
@@ -14,16 +15,6 @@
 using namespace korvelt;
 
 namespace {
-
-ModePtr full_day() {
-    auto m = std::make_shared<Mode>("Bench");
-    for (int i = 0; i < MAX_STEPS; ++i) {
-        const int level = (i * 37) % 101;
-        m->steps.push_back(std::make_shared<Step>(i * 30, std::vector<int>{level, 100 - level, level / 2, 30, 80},
-                                                  i % 3 != 0));
-    }
-    return m;
-}
 
 struct Stage {
     std::shared_ptr<Project> project = std::make_shared<Project>();
@@ -58,22 +49,29 @@ void BM_TimelineItems(benchmark::State& state) {
 }
 BENCHMARK(BM_TimelineItems)->Unit(benchmark::kMicrosecond);
 
-void BM_FullRedraw(benchmark::State& state) {
+enum class Change { Shape, Cursor };
+
+// Repaints in a loop. Shape: the selection's label comes and goes, so every item is made
+// anew. Cursor: only the playback cursor moves, as during playback, so only its items change.
+// With `display`, Tk also draws each repaint on screen, as the user sees it.
+void repaint_loop(benchmark::State& state, Change change, bool display) {
     Stage stage;
-    for (auto _ : state) stage.editor->redraw(stage.mode);
+    bool selected = false;
+    double x = 100;
+    for (auto _ : state) {
+        if (change == Change::Shape)
+            stage.editor->_sel_step = (selected = !selected) ? stage.mode->steps[10] : nullptr;
+        else
+            stage.editor->_sim_x = x = x < 900 ? x + 2.5 : 100;
+        stage.editor->redraw(stage.mode);
+        if (display) tk::call({"update", "idletasks"});
+    }
     state.counters["items"] =
         static_cast<double>(tk::split_list(tk::call({stage.editor->canvas, "find", "all"})).size());
 }
-BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
-
-// The repaint plus Tk drawing it on screen, as the user sees it.
-void BM_FullRedrawAndDisplay(benchmark::State& state) {
-    Stage stage;
-    for (auto _ : state) {
-        stage.editor->redraw(stage.mode);
-        tk::call({"update", "idletasks"});
-    }
-}
-BENCHMARK(BM_FullRedrawAndDisplay)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(repaint_loop, full_redraw, Change::Shape, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(repaint_loop, cursor_redraw, Change::Cursor, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(repaint_loop, full_redraw_and_display, Change::Shape, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(repaint_loop, cursor_redraw_and_display, Change::Cursor, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace

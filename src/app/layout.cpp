@@ -129,7 +129,7 @@ void VantorApp::_build_layout() {
         bar.pack({{"fill", "x"}, {"pady", 1}});
         bar.set(0.0);
         monitor_bars.push_back(bar);
-        ui::Label pct(column, {{"text", "0%"}, {"font", {"Consolas", 10, "bold"}}, {"text_color", "#FFFFFF"}});
+        ui::Label pct(column, {{"text", "0%"}, {"font", {"Consolas", 10, "bold"}}, {"text_color", "#FFFFFF"}, {"width", 48}});
         pct.pack({{"pady", {1, 0}}});
         monitor_pct_labels.push_back(pct);
     }

@@ -63,6 +63,7 @@ DayScheduleEditor::~DayScheduleEditor() {
 void DayScheduleEditor::_build() {
     canvas = path_ + ".canvas";
     tk::call({"canvas", canvas, "-background", "#0f0f1e", "-highlightthickness", 0, "-cursor", "crosshair"});
+    painter_ = std::make_unique<editor::CanvasPainter>(canvas);
     tk::call({"pack", canvas, "-fill", "both", "-expand", 1, "-padx", 8, "-pady", "8 2"});
 
     const std::string info = path_ + ".info";
@@ -164,7 +165,7 @@ void DayScheduleEditor::redraw(ModePtr force_mode) {
     ++redraw_count_;
     const editor::CanvasSize size = canvas_size();
     if (size.width < 30 || size.height < 20) {
-        tk::call({canvas, "delete", "all"});
+        painter_->clear();
         return;
     }
     ModePtr m = force_mode ? force_mode : edited_mode();
@@ -191,10 +192,10 @@ void DayScheduleEditor::redraw(ModePtr force_mode) {
     try {
         items = editor::build_timeline_items(view);
     } catch (...) {
-        tk::call({canvas, "delete", "all"});
+        painter_->clear();
         throw;
     }
-    editor::paint_items(canvas, items);
+    painter_->paint(items);
 }
 
 // ---------------------------------------------------------------- pointer handlers

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/canvas_painter.h"
 #include "editor/editor_host.h"
 #include "editor/timeline_edit.h"
 #include "editor/timeline_geometry.h"
@@ -108,6 +109,7 @@ private:
     std::string path_;
     EditorHost* host_;
     unsigned long redraw_count_ = 0;
+    std::unique_ptr<editor::CanvasPainter> painter_;
 };
 
 }  // namespace korvelt

@@ -16,7 +16,7 @@ ChannelBarsWidget::ChannelBarsWidget(const ui::Widget& master, ProjectPtr p) : p
         const std::string colour = c < static_cast<int>(project->ch_colors.size()) ? project->ch_colors[c] : FG_MAIN;
         ui::Label(frame, {{"text", name}, {"text_color", colour}, {"font", {"Consolas", 10, "bold"}}})
             .grid({{"row", 0}, {"column", c}, {"padx", 6}, {"pady", {8, 2}}});
-        ui::Label value(frame, {{"text", "0"}, {"text_color", FG_MAIN}, {"font", {"Consolas", 11}}});
+        ui::Label value(frame, {{"text", "0"}, {"text_color", FG_MAIN}, {"font", {"Consolas", 11}}, {"width", 48}});
         value.grid({{"row", 1}, {"column", c}, {"pady", {0, 8}}});
         value_labels.push_back(value);
     }

@@ -145,22 +145,37 @@ void RoundBox::draw(const std::string& canvas, int x0, int y0, int x1, int y1, c
         }
         if (lowest) tk::call({canvas_, "lower", tag_});
     } else {
-        if (hidden_) tk::call({canvas_, "itemconfigure", tag_, "-state", "normal"});
-        tk::Words c1{canvas_, "coords", body_};
-        for (int v : outer) c1.emplace_back(v);
-        tk::call(c1);
-        tk::call({canvas_, "itemconfigure", body_, "-fill", outer_color});
-        tk::Words c2{canvas_, "coords", inner_};
-        for (int v : inner) c2.emplace_back(v);
-        tk::call(c2);
-        tk::call({canvas_, "itemconfigure", inner_, "-fill", style.fill, "-state", bw > 0 ? "normal" : "hidden"});
+        // Only what differs from the last draw is sent, so a bar that grows moves its right
+        // end and leaves the rest of the canvas undamaged.
+        const bool was_hidden = hidden_;
+        if (was_hidden) tk::call({canvas_, "itemconfigure", tag_, "-state", "normal"});
+        if (outer != outer_coords_) {
+            tk::Words c1{canvas_, "coords", body_};
+            for (int v : outer) c1.emplace_back(v);
+            tk::call(c1);
+        }
+        if (outer_color != outer_color_) tk::call({canvas_, "itemconfigure", body_, "-fill", outer_color});
+        if (inner != inner_coords_) {
+            tk::Words c2{canvas_, "coords", inner_};
+            for (int v : inner) c2.emplace_back(v);
+            tk::call(c2);
+        }
+        if (style.fill != inner_fill_ || (bw > 0) != inner_shown_ || was_hidden)
+            tk::call({canvas_, "itemconfigure", inner_, "-fill", style.fill, "-state", bw > 0 ? "normal" : "hidden"});
         for (int q = 0; q < 4; ++q) {
             int cx = (q == 1 || q == 2) ? x1 - r[q] : x0, cy = (q == 2 || q == 3) ? y1 - r[q] : y0;
-            tk::call({canvas_, "coords", corner_items_[q], cx, cy});
+            if (std::make_pair(cx, cy) != corner_xy_[q]) tk::call({canvas_, "coords", corner_items_[q], cx, cy});
             if (corners[q] != corners_[q])
                 tk::call({canvas_, "itemconfigure", corner_items_[q], "-image", corners[q] ? corners[q]->name : ""});
         }
     }
+    outer_coords_ = std::move(outer);
+    inner_coords_ = std::move(inner);
+    outer_color_ = outer_color;
+    inner_fill_ = style.fill;
+    inner_shown_ = bw > 0;
+    for (int q = 0; q < 4; ++q)
+        corner_xy_[q] = {(q == 1 || q == 2) ? x1 - r[q] : x0, (q == 2 || q == 3) ? y1 - r[q] : y0};
     for (int q = 0; q < 4; ++q) corners_[q] = corners[q];
     hidden_ = false;
     last_ = key;

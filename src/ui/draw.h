@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ui/raster.h"
 
@@ -53,6 +54,11 @@ private:
     SpritePtr corners_[4];
     std::string last_;  // geometry and style of the last draw
     bool hidden_ = false;
+    // What the items show now.
+    std::vector<int> outer_coords_, inner_coords_;
+    std::string outer_color_, inner_fill_;
+    bool inner_shown_ = false;
+    std::pair<int, int> corner_xy_[4];
 };
 
 // One corner (0 nw, 1 ne, 2 se, 3 sw) of a rounded box, composed over `outside` ("" for

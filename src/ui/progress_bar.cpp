@@ -65,8 +65,14 @@ private:
             bar_.hide();
             return;
         }
-        // The bar is composed over the track, so its ends are smooth wherever it stops.
-        bar_.draw(path, bw, bw, x1, h_ - bw, BoxStyle::uniform(std::max(r - bw, 0), 0, str("progress_color"), "", ""));
+        // The bar's corners are composed over what the track shows behind them: its edge at
+        // the track's rounded ends, its fill in between. Opaque corners draw without reading
+        // the screen back, which a see-through corner costs on every repaint.
+        const int bar_r = std::max(r - bw, 0);
+        const std::string edge = bw > 0 ? color("border_color") : bg;
+        BoxStyle look = BoxStyle::uniform(bar_r, 0, str("progress_color"), "", edge);
+        if (x1 < w_ - bw - bar_r) look.outside[1] = look.outside[2] = fill();
+        bar_.draw(path, bw, bw, x1, h_ - bw, look);
     }
 
     RoundBox track_, bar_;

@@ -35,6 +35,25 @@ void TkTest::pump(int ms) {
     tk::pump_until([] { return false; }, std::chrono::milliseconds(ms));
 }
 
+void pick_in_combo_box(ui::ComboBox& combo, const std::string& value) {
+    combo.open_dropdown();
+    std::string menu;
+    for (const std::string& kid : tk::split_list(tk::call({"winfo", "children", combo.path()})))
+        if (tk::call({"winfo", "class", kid}) == "Menu") menu = kid;
+    ASSERT_FALSE(menu.empty()) << "no drop-down list under " << combo.path();
+    const int last = tk::to_int_or_zero(tk::call({menu, "index", "end"}));
+    bool found = false;
+    for (int i = 0; i <= last && !found; ++i) {
+        if (tk::call({menu, "entrycget", i, "-label"}) == value) {
+            tk::call({menu, "invoke", i});
+            found = true;
+        }
+    }
+    tk::call({menu, "unpost"});
+    tk::try_call({"grab", "release", menu});
+    EXPECT_TRUE(found) << value << " is not among the choices of " << combo.path();
+}
+
 ScratchDir::ScratchDir() {
     static std::atomic<int> counter{0};
     std::random_device rd;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "ui/combo_box.h"
+
 namespace korvelt::testing {
 
 // Starts Tk once for the process (needs DISPLAY); each test gets a fresh toplevel `.t`
@@ -34,6 +36,9 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Picks `value` from a combo box's drop-down list as the user would (its command runs).
+void pick_in_combo_box(ui::ComboBox& combo, const std::string& value);
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& text);

@@ -122,6 +122,19 @@ TEST(RoundHalfEven, TiesGoToTheEvenNeighbour) {
     for (const auto& [x, expected] : cases) EXPECT_EQ(round_half_even(x), expected) << x;
 }
 
+TEST(RoundDigits, RoundsTheExactStoredValue) {
+    struct Case {
+        double x;
+        int digits;
+        double expected;
+    };
+    for (const Case& c : {Case{0.35, 1, 0.3}, Case{0.25, 1, 0.2}, Case{0.75, 1, 0.8}, Case{0.05, 1, 0.1},
+                          Case{29.0, 1, 29.0}, Case{2.675, 2, 2.67}, Case{0.1495, 3, 0.149}, Case{-0.25, 1, -0.2},
+                          Case{1e300, 1, 1e300}})
+        EXPECT_EQ(round_digits(c.x, c.digits), c.expected) << c.x << " to " << c.digits;
+    EXPECT_TRUE(std::isinf(round_digits(Inf, 1)));
+}
+
 TEST(NumberText, PrintsNumbersTheWayTheDocumentsHaveThem) {
     const std::pair<Json, const char*> cases[] = {
         {7, "7"},
