@@ -38,8 +38,7 @@ void VantorApp::toggle_simulation() {
         sim_running = false;
         if (cyber_ring) cyber_ring->set_simulation_mode(false);
         _show_play_button_idle();
-        tk::cancel(sim_job);
-        sim_job = 0;
+        _cancel_sim_tick();
         log_message("Simulation paused.");
         return;
     }
@@ -57,8 +56,16 @@ void VantorApp::change_sim_speed(const std::string& val) { sim_speed = parse_sim
 void VantorApp::reset_simulation() {
     sim_running = false;
     _show_play_button_idle();
+    _rewind_simulation();
+}
+
+void VantorApp::_cancel_sim_tick() {
     tk::cancel(sim_job);
     sim_job = 0;
+}
+
+void VantorApp::_rewind_simulation() {
+    _cancel_sim_tick();
     _sim_float = 0.0;
     if (curve_editor) curve_editor->set_sim_position(0);
     handle_timeline_simulation_moved(0);
@@ -109,12 +116,7 @@ void VantorApp::_end_simulated_day() {
     // The pause background stays: only text, colour and width change.
     if (!btn_sim_play.is_null())
         btn_sim_play.configure({{"text", "▶ PLAY"}, {"text_color", "#00CC66"}, {"width", 80}});
-    tk::cancel(sim_job);
-    sim_job = 0;
-    _sim_float = 0.0;
-    if (curve_editor) curve_editor->set_sim_position(0);
-    handle_timeline_simulation_moved(0);
-    lbl_sim_time.configure({{"text", "00:00"}});
+    _rewind_simulation();
     if (cyber_ring) {
         cyber_ring->set_simulation_mode(false);
         cyber_ring->update_status("READY", false);

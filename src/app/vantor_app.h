@@ -85,6 +85,9 @@ public:
     void reset_simulation();
     void _sim_tick();
     void _end_simulated_day();
+    void _cancel_sim_tick();
+    // Back to minute 0 with nothing pending: clock, cursor and displays.
+    void _rewind_simulation();
     void _stream_sim_to_hardware(const std::vector<double>& brightness_list);
 
     // Fish acclimatization (app/acclimatization.cpp): the switch and the display's ramp.

@@ -125,6 +125,9 @@ void RoundBox::draw(const std::string& canvas, int x0, int y0, int x1, int y1, c
     int ri[4];
     for (int q = 0; q < 4; ++q) ri[q] = std::max(r[q] - bw, 0);
     std::vector<int> inner = octagon(x0 + bw, y0 + bw, x1 - bw, y1 - bw, ri);
+    std::pair<int, int> corner_xy[4];
+    for (int q = 0; q < 4; ++q)
+        corner_xy[q] = {(q == 1 || q == 2) ? x1 - r[q] : x0, (q == 2 || q == 3) ? y1 - r[q] : y0};
 
     if (!created()) {
         canvas_ = canvas;
@@ -138,15 +141,13 @@ void RoundBox::draw(const std::string& canvas, int x0, int y0, int x1, int y1, c
         in.insert(in.end(), {"-fill", style.fill, "-outline", "", "-tags", tag_, "-state",
                              bw > 0 ? "normal" : "hidden"});
         inner_ = tk::call(in);
-        for (int q = 0; q < 4; ++q) {
-            int cx = (q == 1 || q == 2) ? x1 - r[q] : x0, cy = (q == 2 || q == 3) ? y1 - r[q] : y0;
-            corner_items_[q] = tk::call({canvas_, "create", "image", cx, cy, "-anchor", "nw", "-image",
-                                         corners[q] ? corners[q]->name : "", "-tags", tag_});
-        }
+        for (int q = 0; q < 4; ++q)
+            corner_items_[q] = tk::call({canvas_, "create", "image", corner_xy[q].first, corner_xy[q].second, "-anchor",
+                                         "nw", "-image", corners[q] ? corners[q]->name : "", "-tags", tag_});
         if (lowest) tk::call({canvas_, "lower", tag_});
     } else {
-        // Only what differs from the last draw is sent, so a bar that grows moves its right
-        // end and leaves the rest of the canvas undamaged.
+        // Only what differs from the last draw is sent: a bar that grows moves its body and
+        // right corners, and its left corners stay as they are.
         const bool was_hidden = hidden_;
         if (was_hidden) tk::call({canvas_, "itemconfigure", tag_, "-state", "normal"});
         if (outer != outer_coords_) {
@@ -163,8 +164,8 @@ void RoundBox::draw(const std::string& canvas, int x0, int y0, int x1, int y1, c
         if (style.fill != inner_fill_ || (bw > 0) != inner_shown_ || was_hidden)
             tk::call({canvas_, "itemconfigure", inner_, "-fill", style.fill, "-state", bw > 0 ? "normal" : "hidden"});
         for (int q = 0; q < 4; ++q) {
-            int cx = (q == 1 || q == 2) ? x1 - r[q] : x0, cy = (q == 2 || q == 3) ? y1 - r[q] : y0;
-            if (std::make_pair(cx, cy) != corner_xy_[q]) tk::call({canvas_, "coords", corner_items_[q], cx, cy});
+            if (corner_xy[q] != corner_xy_[q])
+                tk::call({canvas_, "coords", corner_items_[q], corner_xy[q].first, corner_xy[q].second});
             if (corners[q] != corners_[q])
                 tk::call({canvas_, "itemconfigure", corner_items_[q], "-image", corners[q] ? corners[q]->name : ""});
         }
@@ -174,9 +175,10 @@ void RoundBox::draw(const std::string& canvas, int x0, int y0, int x1, int y1, c
     outer_color_ = outer_color;
     inner_fill_ = style.fill;
     inner_shown_ = bw > 0;
-    for (int q = 0; q < 4; ++q)
-        corner_xy_[q] = {(q == 1 || q == 2) ? x1 - r[q] : x0, (q == 2 || q == 3) ? y1 - r[q] : y0};
-    for (int q = 0; q < 4; ++q) corners_[q] = corners[q];
+    for (int q = 0; q < 4; ++q) {
+        corner_xy_[q] = corner_xy[q];
+        corners_[q] = corners[q];
+    }
     hidden_ = false;
     last_ = key;
 }

@@ -57,7 +57,7 @@ TEST(UdpSender, NamesAndMalformedAddressesSendNothing) {
 
 TEST(ControllerAddress, TheFieldStrippedElseTheDefaultSetting) {
     const std::string fallback = net::default_controller_ip();  // loopback in every test run
-    EXPECT_EQ(net::target_ip_from_field("  10.0.0.7 \t"), "10.0.0.7");
+    EXPECT_EQ(net::target_ip_from_field("  127.0.0.9 \t"), "127.0.0.9");
     EXPECT_EQ(net::target_ip_from_field("   "), fallback);
     EXPECT_EQ(net::target_ip_from_field(""), fallback);
     EXPECT_EQ(net::target_ip_from_field(std::nullopt), fallback);
