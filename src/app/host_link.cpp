@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "dialogs/messagebox.h"
+#include "mainwindow/glow_indicator.h"
+#include "tk/events.h"
 #include "util/paths.h"
 
 namespace korvelt {
@@ -34,6 +37,50 @@ void VantorApp::HostLink::show_saved_profile() {
     const auto it = std::find(modes.begin(), modes.end(), app_.active_mode);
     if (it == modes.end()) throw std::runtime_error("the saved profile is not a slot of the project");
     app_.select_profile(modes, static_cast<size_t>(it - modes.begin()));  // rebuilds the slot list too
+}
+
+void VantorApp::HostLink::ip_field_changed(const std::string& text) {
+    std::lock_guard lock(ip_mutex_);
+    ip_text_ = text;
+}
+
+std::optional<std::string> VantorApp::HostLink::ip_field_text() const {
+    std::lock_guard lock(ip_mutex_);
+    return ip_text_;
+}
+
+void VantorApp::HostLink::post(std::function<void()> fn) { tk::post(std::move(fn)); }
+
+void VantorApp::HostLink::update_ring(const std::string& state, bool active) {
+    if (app_.cyber_ring) app_.cyber_ring->update_status(state, active);
+}
+
+void VantorApp::HostLink::show_warning(const std::string& title, const std::string& message) {
+    dialogs::showwarning(title, message);
+}
+
+void VantorApp::HostLink::show_error(const std::string& title, const std::string& message) {
+    dialogs::showerror(title, message);
+}
+
+void VantorApp::HostLink::write_ip_field(const std::string& address) {
+    if (!app_.sidebar) return;
+    ui::Entry& field = app_.sidebar->ip_entry;
+    field.configure({{"state", "normal"}});
+    field.erase(0, "end");
+    field.insert(0, address);
+    field.configure({{"state", "disabled"}});
+}
+
+// Of the widgets the telemetry looks for, the window has only the monitor bars.
+TelemetryDisplay VantorApp::HostLink::telemetry_display() {
+    TelemetryDisplay display;
+    if (!app_.monitor_bars.empty()) {
+        display.monitor_bars.emplace();
+        for (ui::ProgressBar bar : app_.monitor_bars)
+            display.monitor_bars->push_back([bar](double fraction) mutable { bar.set(fraction); });
+    }
+    return display;
 }
 
 }  // namespace korvelt

@@ -2,8 +2,12 @@
 // The one object through which the components reach the main window: it answers each
 // component's host interface from the window's state and commands.
 
+#include <mutex>
+
 #include "app/vantor_app.h"
+#include "controller/link_host.h"
 #include "editor/editor_host.h"
+#include "installer/hardware_installer.h"
 #include "profiles/profile_files_host.h"
 #include "sidebars/mode_sidebar.h"
 #include "sidebars/right_sidebar.h"
@@ -15,7 +19,9 @@ class VantorApp::HostLink final : public EditorHost,
                                   public ProfileFilesHost,
                                   public ModeSidebarHost,
                                   public RightSidebarHost,
-                                  public CareEngineHost {
+                                  public CareEngineHost,
+                                  public ControllerLinkHost,
+                                  public InstallerHost {
 public:
     explicit HostLink(VantorApp& app) : app_(app) {}
 
@@ -50,9 +56,23 @@ public:
     void toggle_acclimatization_mode() override { app_.toggle_acclimatization_mode(); }
     void toggle_clouds_simulation() override { app_.toggle_clouds_simulation(); }
     void toggle_storm_simulation() override { app_.toggle_storm_simulation(); }
+    void ip_field_changed(const std::string& text) override;
+    void start_hardware_setup() override { app_.start_hardware_setup_process(); }
+
+    // Controller link.
+    void post(std::function<void()> fn) override;
+    std::optional<std::string> ip_field_text() const override;
+    void update_ring(const std::string& state, bool active) override;
+    void show_warning(const std::string& title, const std::string& message) override;
+    void show_error(const std::string& title, const std::string& message) override;
+    void write_ip_field(const std::string& address) override;
+    TelemetryDisplay telemetry_display() override;
 
 private:
     VantorApp& app_;
+    // The IP field's text as the GUI thread last saw it, for the controller link's workers.
+    mutable std::mutex ip_mutex_;
+    std::optional<std::string> ip_text_;
 };
 
 }  // namespace korvelt

@@ -2,6 +2,7 @@
 // simulation panel, channel monitor) and right panel.
 
 #include "app/host_link.h"
+#include "controller/hardware_network_manager.h"
 #include "editor/day_schedule_editor.h"
 #include "model/channels.h"
 #include "mainwindow/glow_indicator.h"
@@ -51,7 +52,20 @@ void VantorApp::_build_layout() {
                                                    {"font", {"Consolas", 10, "bold"}},
                                                    {"text_color", "#00FFCC"},
                                                    {"anchor", "center"}});
-    lbl_board_clock.grid({{"row", 0}, {"column", 0}, {"padx", 10}, {"pady", {30, 0}}, {"sticky", "ew"}});
+    lbl_board_clock.grid(
+        {{"row", 0}, {"column", 0}, {"columnspan", 3}, {"padx", 10}, {"pady", {2, 0}}, {"sticky", "ew"}});
+    for (int column = 0; column < 3; ++column) controller_block.grid_columnconfigure(column, {{"weight", 1}});
+    btn_upload = ui::Button(controller_block, {{"text", "⚡ UPLOAD"},
+                                               {"fg_color", "#0D0E15"},
+                                               {"hover_color", "#111F15"},
+                                               {"border_color", "#00FF66"},
+                                               {"text_color", "#00FF66"},
+                                               {"border_width", 1},
+                                               {"corner_radius", 4},
+                                               {"width", 95},
+                                               {"font", {"Consolas", 11, "bold"}},
+                                               {"command", [this] { network_manager->execute_hybrid_upload(); }}});
+    btn_upload.grid({{"row", 1}, {"column", 0}, {"padx", {10, 4}}, {"pady", {18, 5}}, {"sticky", "ew"}});
 
     ui::Label(root, {{"text", "Korvelt v3.1"}, {"font", {"Consolas", 10}}, {"text_color", "#444466"}})
         .grid({{"row", 2}, {"column", 0}, {"columnspan", 2}, {"sticky", "se"}, {"padx", 15}, {"pady", 5}});

@@ -13,6 +13,7 @@
 #include "tk/interp.h"
 #include "util/console.h"
 #include "util/paths.h"
+#include "net/http_client.h"
 #include "util/settings.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     try {
         settings::load_env_file(fs::current_path() / ".env");
+        net::http_global_init();  // before any thread starts
 
         const fs::path program = executable_path();
         const fs::path base_dir =

@@ -10,7 +10,7 @@
 #include "net/udp_sender.h"
 #include "sidebars/mode_sidebar.h"
 #include "sidebars/right_sidebar.h"
-#include "simulation/live_stream.h"
+#include "net/controller_protocol.h"
 #include "simulation/playback.h"
 #include "util/console.h"
 #include "util/convert.h"
@@ -130,7 +130,7 @@ void VantorApp::_stream_sim_to_hardware(const std::vector<double>& brightness_li
     const std::string target_ip =
         net::target_ip_from_field(sidebar ? std::optional<std::string>(sidebar->ip_entry.get()) : std::nullopt);
     try {
-        if (const auto datagram = live_stream_datagram(brightness_list))
+        if (const auto datagram = net::live_stream_datagram(brightness_list))
             net::send_udp_datagram(target_ip, net::controller_udp_port(), *datagram, STREAM_SEND_LIMIT);
     } catch (const std::exception&) {
         // A lost datagram is replaced by the next tick's.

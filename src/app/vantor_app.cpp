@@ -63,8 +63,8 @@ VantorApp::VantorApp() : root(ui::Options{}), host_link_(std::make_unique<HostLi
     active_slot_idx = 0;
     active_mode = project->mode();
 
-    network_manager = std::make_unique<HardwareNetworkManager>();
-    hardware_installer = std::make_unique<HardwareInstaller>(BASE_DIR);
+    network_manager = std::make_unique<HardwareNetworkManager>(*host_link_);
+    hardware_installer = std::make_unique<HardwareInstaller>(*host_link_, BASE_DIR);
     device_management = std::make_unique<DeviceManagement>();
     effects_engine = std::make_shared<CloudDriftEngine>();
     thunder_engine = std::make_unique<ThunderstormEngine>();

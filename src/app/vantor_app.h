@@ -114,6 +114,14 @@ public:
     ModePtr load_mode_from_json(const Json& document);
     void load_profile_from_file(const std::string& file_path);
 
+    // Controller commands of the window (app/controller_commands.cpp): one slot pushed through
+    // the manager's upload, the window's own upload, the USB setup start and the wipe of
+    // every slot stored on the board.
+    void push_single_slot(size_t index, const ModePtr& mode);
+    void execute_hybrid_upload(std::optional<Json> json_payload_data = std::nullopt);
+    void start_hardware_setup_process(bool repair = false);
+    void clear_controller_hardware();
+
     // Tooltip window at a screen position (moved off the pointer).
     void _show_tooltip(int x_root, int y_root, const std::string& text);
     void _hide_tooltip();
@@ -159,7 +167,7 @@ public:
     std::unique_ptr<CyberGlowIndicator> cyber_ring;
     ModernStepList* step_list = nullptr;  // owned by the left panel
     ui::Frame toolbar;
-    ui::Button btn_save_json, btn_load_json, btn_sim_play;
+    ui::Button btn_save_json, btn_load_json, btn_upload, btn_sim_play;
     ui::Label lbl_board_clock, lbl_sim_time;
     ui::StringVar speed_var;
     ui::ComboBox speed_cb;

@@ -14,7 +14,7 @@ fs::path installer_base_dir(const fs::path& program_file, bool appimage_set, con
     return base_dir;
 }
 
-HardwareInstaller::HardwareInstaller(const fs::path& studio_dir) {
+HardwareInstaller::HardwareInstaller(InstallerHost& host, const fs::path& studio_dir) : host_(host) {
     base_dir = installer_base_dir(executable_path(), settings::get("APPIMAGE").has_value(), studio_dir);
     boot_file = base_dir / "boot.py";
     main_file = base_dir / "main.mpy";
@@ -38,6 +38,17 @@ HardwareInstaller::HardwareInstaller(const fs::path& studio_dir) {
     }
     cache_dir = fs::path(settings::get_or("HOME", ".")) / ".config" / "Korvelt" / "cache";
     fs::create_directories(cache_dir);
+}
+
+std::string detect_linux_distro(const fs::path& etc) {
+    std::error_code ec;
+    if (fs::exists(etc / "arch-release", ec)) return "Linux (Arch Linux 🐧)";
+    if (fs::exists(etc / "debian_version", ec)) return "Linux (Debian/Ubuntu)";
+    return "Linux (Generic)";
+}
+
+void HardwareInstaller::start_flashing_sequence(const std::optional<std::string>& /*usb_port*/) {
+    host_.log_message("💻 [OS-DETECT] Erkanntes System: " + detect_linux_distro(), "info");
 }
 
 }  // namespace korvelt

@@ -4,13 +4,26 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace korvelt {
+
+// What the installer asks of the studio.
+class InstallerHost {
+public:
+    virtual ~InstallerHost() = default;
+    virtual void log_message(const std::string& message, const std::string& level) = 0;
+};
 
 class HardwareInstaller {
 public:
     // `studio_dir`: the studio's program folder, where the board files live unless packaged.
-    explicit HardwareInstaller(const std::filesystem::path& studio_dir);
+    HardwareInstaller(InstallerHost& host, const std::filesystem::path& studio_dir);
+    virtual ~HardwareInstaller() = default;
+
+    // The entry of the USB installation: logs the system it runs on; with no port (or an
+    // empty one, or "COM4") the port selector is where the user goes on.
+    virtual void start_flashing_sequence(const std::optional<std::string>& usb_port);
 
     std::filesystem::path base_dir;  // where the board files live
     std::filesystem::path boot_file, main_file, effects_file, preset_manager_file, profiles_file;
@@ -18,7 +31,14 @@ public:
     std::filesystem::path cache_dir;
     bool success = false;
     bool repair_mode = false;
+
+protected:
+    InstallerHost& host_;
 };
+
+// The system's name for the log: "Linux (Arch Linux 🐧)", "Linux (Debian/Ubuntu)" or
+// "Linux (Generic)" on Linux, found from the files under `etc`.
+std::string detect_linux_distro(const std::filesystem::path& etc = "/etc");
 
 // The board-file folder: the executable's folder when the studio runs packaged, else `base_dir`.
 std::filesystem::path installer_base_dir(const std::filesystem::path& program_file, bool appimage_set,

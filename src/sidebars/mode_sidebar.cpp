@@ -26,7 +26,19 @@ ModernModeSidebar::ModernModeSidebar(ModeSidebarHost& owner, const ui::Widget& m
         .pack({{"anchor", "w"}, {"padx", 12}, {"pady", {12, 2}}});
     ip_entry = ui::Entry(frame, {{"font", {"Consolas", 12}}, {"height", 30}});
     ip_entry.insert(0, net::default_controller_ip());
-    ip_entry.pack({{"fill", "x"}, {"padx", 12}});
+    ip_entry.pack({{"fill", "x"}, {"padx", 12}, {"pady", {0, 6}}});
+    ip_entry.on_text_change([this](const std::string& text) { app.ip_field_changed(text); });
+    app.ip_field_changed(ip_entry.get());
+    btn_hw_setup = ui::Button(frame, {{"text", "🔌 Vantor Setup"},
+                                      {"fg_color", "#090A10"},
+                                      {"hover_color", "#111F15"},
+                                      {"text_color", "#00CC66"},
+                                      {"border_color", "#00CC66"},
+                                      {"border_width", 1},
+                                      {"font", {"Consolas", 11, "bold"}},
+                                      {"height", 26},
+                                      {"command", [this] { app.start_hardware_setup(); }}});
+    btn_hw_setup.pack({{"fill", "x"}, {"padx", 12}, {"pady", {4, 2}}});
 
     ui::Label(frame, {{"text", "PROFILE SLOTS"}, {"text_color", FG_MUTED}, {"font", {"Consolas", 10, "bold"}}})
         .pack({{"anchor", "w"}, {"padx", 12}, {"pady", {12, 2}}});

@@ -1,5 +1,5 @@
 #pragma once
-// The left control panel: controller address, profile slots, the step list and the log view.
+// The left control panel: controller address and hardware setup, profile slots, the step list and the log view.
 
 #include <memory>
 #include <string>
@@ -22,6 +22,10 @@ public:
     virtual size_t active_slot() const = 0;
     // A slot button was clicked.
     virtual void select_slot(size_t index) = 0;
+    // The controller address field's text changed (typed or written).
+    virtual void ip_field_changed(const std::string& text) = 0;
+    // The hardware-setup button was pressed.
+    virtual void start_hardware_setup() = 0;
 };
 
 class ModernModeSidebar {
@@ -40,6 +44,7 @@ public:
     ModeSidebarHost& app;
     ui::Frame frame;
     ui::Entry ip_entry;
+    ui::Button btn_hw_setup;
     ui::Frame slot_list;
     std::vector<ui::Button> slot_buttons;
     ui::Button btn_slot_new, btn_slot_name, btn_slot_delete, btn_slot_copy;

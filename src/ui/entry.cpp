@@ -3,6 +3,7 @@
 #include "tk/interp.h"
 #include "ui/field.h"
 #include "ui/theme.h"
+#include "ui/variable.h"
 
 namespace korvelt::ui {
 
@@ -67,16 +68,27 @@ public:
         show_placeholder();
     }
 
+    void on_text_change(std::function<void(const std::string&)> fn) {
+        if (watched_.empty()) {
+            watched_ = StringVar(tk::call({inner, "get"}));
+            tk::call({inner, "configure", "-textvariable", watched_.name()});
+            watched_.trace([this] {
+                if (watcher_) watcher_(text());
+            });
+        }
+        watcher_ = std::move(fn);
+    }
+
 private:
     void show_placeholder() {
         std::string hint = str("placeholder_text");
         if (placeholder_ || hint.empty() || focused_ || !tk::call({inner, "get"}).empty()) return;
+        placeholder_ = true;  // first, so that a text watcher never sees the hint as text
         writable([&] {
             tk::call({inner, "insert", 0, hint});
             tk::call({inner, "configure", "-show", "", "-foreground", str("placeholder_text_color"),
                       "-disabledforeground", str("placeholder_text_color")});
         });
-        placeholder_ = true;
     }
 
     void hide_placeholder() {
@@ -90,6 +102,8 @@ private:
     }
 
     bool placeholder_ = false;
+    StringVar watched_{Variable()};
+    std::function<void(const std::string&)> watcher_;
 };
 
 EntryState& entry_state(detail::State& st) { return static_cast<EntryState&>(st); }
@@ -101,6 +115,10 @@ Entry::Entry(const Widget& master, const Options& options) : Widget(make<EntrySt
 std::string Entry::get() const { return entry_state(live()).text(); }
 
 void Entry::insert(const tk::Word& index, const std::string& text) { entry_state(live()).insert(index, text); }
+
+void Entry::on_text_change(std::function<void(const std::string&)> fn) {
+    entry_state(live()).on_text_change(std::move(fn));
+}
 
 void Entry::erase(const tk::Word& first, const std::optional<tk::Word>& last) { entry_state(live()).erase(first, last); }
 

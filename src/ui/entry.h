@@ -4,6 +4,7 @@
 // empty and unfocused; get() never returns it), placeholder_text_color, show ("*"),
 // justify, state ("disabled" refuses typing and inserts but keeps the text).
 
+#include <functional>
 #include <optional>
 
 #include "ui/widget.h"
@@ -22,6 +23,9 @@ public:
     void insert(const tk::Word& index, const std::string& text);
     // Deletes from `first` up to (not including) `last`; one character without `last`.
     void erase(const tk::Word& first, const std::optional<tk::Word>& last = std::nullopt);
+    // Calls fn with the text (as get() gives it) after every change: typing, insert, erase.
+    // One watcher per entry; a second call replaces the first.
+    void on_text_change(std::function<void(const std::string&)> fn);
 };
 
 }  // namespace korvelt::ui

@@ -44,4 +44,15 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
+std::string utf8_drop_invalid(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const CodePoint cp = decode_utf8(text, i);
+        if (cp.valid) out.append(text.substr(i, cp.length));
+        i += cp.length;
+    }
+    return out;
+}
+
 }  // namespace korvelt

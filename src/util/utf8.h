@@ -18,6 +18,10 @@ struct CodePoint {
 // past U+10FFFF and cut-short sequences are not valid.
 CodePoint decode_utf8(std::string_view text, std::size_t i);
 
+// The text with every byte that starts no valid sequence left out, as replies from devices
+// are read.
+std::string utf8_drop_invalid(std::string_view text);
+
 // Appends the UTF-8 form of `cp`; a surrogate is written in the same three-byte form.
 void append_utf8(std::string& out, char32_t cp);
 

@@ -1,12 +1,13 @@
-// The live-stream datagram's exact bytes.
+// The controller protocol: the datagram, the bodies, the URL rule and the reply readers.
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "simulation/live_stream.h"
+#include "net/controller_protocol.h"
 
 using namespace korvelt;
+using namespace korvelt::net;
 
 namespace {
 

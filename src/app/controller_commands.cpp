@@ -1,0 +1,88 @@
+// The window's controller commands: the single-slot push, the window's own upload, the start
+// of the USB hardware setup and the wipe of every slot on the board.
+
+#include <chrono>
+#include <thread>
+
+#include "app/host_link.h"
+#include "controller/controller_commands.h"
+#include "controller/hardware_network_manager.h"
+#include "controller/upload_document.h"
+#include "controller/wipe_dialog.h"
+#include "installer/hardware_installer.h"
+#include "mainwindow/glow_indicator.h"
+#include "net/controller_address.h"
+#include "sidebars/mode_sidebar.h"
+#include "util/json_text.h"
+#include "util/worker.h"
+
+namespace korvelt {
+
+namespace {
+
+// The IP field's text, or the default address while it is blank or missing.
+std::string address_or_default(const VantorApp& app) {
+    return net::target_ip_from_field(app.sidebar ? std::optional<std::string>(app.sidebar->ip_entry.get()) : std::nullopt);
+}
+
+}  // namespace
+
+void VantorApp::push_single_slot(size_t /*index*/, const ModePtr& mode) {
+    if (cyber_ring) cyber_ring->update_status("UPLOADING", true);
+    // The one-slot view of the project: its voltage with only this mode.
+    const std::string text = dump_compact(single_slot_document(*mode, project->voltage));
+    network_manager->execute_hybrid_upload(text);
+}
+
+void VantorApp::execute_hybrid_upload(std::optional<Json> json_payload_data) {
+    const std::string address = address_or_default(*this);
+    if (json_payload_data)
+        log_message("📤 Pumping isolated JSON Single-Slot payload to hardware...", "warn");
+    else
+        log_message("📡 Pumping multi-slot JSON payload to hardware via WLAN-Pump...", "info");
+    if (cyber_ring) cyber_ring->update_status("UPLOADING", true);
+
+    // The worker reads a copy taken here, never the mode being edited.
+    std::optional<Json> timeline;
+    std::optional<Mode> snapshot;
+    if (json_payload_data && json_payload_data->is_array())
+        timeline = std::move(*json_payload_data);
+    else if (active_mode)
+        snapshot = snapshot_of(*active_mode);
+    start_worker("window upload", [reporter = network_manager->reporter(), address, timeline, snapshot] {
+        run_window_upload(*reporter, address, timeline, snapshot, std::chrono::milliseconds(300));
+    });
+}
+
+void VantorApp::start_hardware_setup_process(bool repair) {
+    ui::Button* button = sidebar ? &sidebar->btn_hw_setup : nullptr;
+    if (button) button->configure({{"state", "disabled"}, {"text", "⚡ Richte ein..."}});
+    try {
+        hardware_installer->success = false;
+        hardware_installer->repair_mode = repair;
+        hardware_installer->start_flashing_sequence(std::nullopt);  // the user picks the port
+    } catch (const std::exception& e) {
+        log_message(std::string("❌ Error in Setup: ") + e.what(), "err");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (button) button->configure({{"state", "normal"}, {"text", repair ? "⚙ System Management" : "🔌 Vantor Setup"}});
+    root.update();
+}
+
+void VantorApp::clear_controller_hardware() {
+    auto on_yes = [this] {
+        const std::string address = address_or_default(*this);
+        log_message("⚠️ Initializing factory reset sequence for target: " + address, "warn");
+        log_message("Sending silent clear payload to hardware...", "info");
+        try {
+            if (cyber_ring) cyber_ring->update_status("DELETING", true);
+        } catch (const std::exception&) {
+        }
+        start_worker("controller wipe", [reporter = network_manager->reporter(), address] {
+            run_controller_wipe(*reporter, address);
+        });
+    };
+    open_wipe_dialog(root, on_yes, [] {});
+}
+
+}  // namespace korvelt

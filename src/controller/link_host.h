@@ -1,0 +1,68 @@
+#pragma once
+// What the controller link asks of the studio, and what its workers keep of it.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/mode.h"
+
+namespace korvelt {
+
+// The telemetry display's widgets, looked up by name on the window: each is absent (an
+// empty function, a missing list) unless the window offers it; an empty function in a list
+// is an empty entry.
+struct TelemetryDisplay {
+    std::function<void(const std::string& text, const std::string& colour)> lbl_status_network;
+    std::function<bool()> is_simulating;
+    std::optional<std::vector<std::function<void(double fraction)>>> monitor_bars;
+    std::optional<std::vector<std::function<void(const std::string& text)>>> percentage_labels, lbl_pct_list;
+};
+
+class ControllerLinkHost {
+public:
+    virtual ~ControllerLinkHost() = default;
+
+    // Any thread.
+    virtual void log_message(const std::string& message, const std::string& level) = 0;
+    // Runs fn on the GUI thread later; calls posted by one thread keep their order.
+    virtual void post(std::function<void()> fn) = 0;
+    // The IP field's text as the GUI thread last saw it (read under a lock, never from the
+    // widget); none while there is no field.
+    virtual std::optional<std::string> ip_field_text() const = 0;
+
+    // GUI thread.
+    virtual void update_ring(const std::string& state, bool active) = 0;  // nothing without the ring
+    virtual ModePtr active_mode() const = 0;
+    virtual void show_warning(const std::string& title, const std::string& message) = 0;
+    virtual void show_error(const std::string& title, const std::string& message) = 0;
+    // Puts the address into the IP field and disables it; nothing without a field.
+    virtual void write_ip_field(const std::string& address) = 0;
+    virtual TelemetryDisplay telemetry_display() = 0;
+};
+
+// What a worker keeps of the studio. A request can outlive the window (the process may
+// end while one waits), so once the owner detaches, reports and posted calls go nowhere.
+class LinkReporter : public std::enable_shared_from_this<LinkReporter> {
+public:
+    // Always held by a shared pointer (std::make_shared).
+    explicit LinkReporter(ControllerLinkHost& host) : host_(&host) {}
+
+    void log(const std::string& message, const std::string& level = "info");
+    // fn runs on the GUI thread with the host, unless the host has gone by then.
+    void post(std::function<void(ControllerLinkHost&)> fn);
+    std::optional<std::string> ip_field_text() const;
+    bool attached() const;
+    void detach();
+
+private:
+    mutable std::mutex mutex_;
+    ControllerLinkHost* host_;
+};
+
+using LinkReporterPtr = std::shared_ptr<LinkReporter>;
+
+}  // namespace korvelt

@@ -1,0 +1,26 @@
+#pragma once
+// The computer's serial ports with their USB ids. KORVELT_SERIAL_PORTS, when set, replaces
+// the system's list with its ";"-separated paths, each reported as an Espressif board.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace korvelt::serial {
+
+struct PortInfo {
+    std::string device;              // "/dev/ttyACM0"
+    std::optional<int> vid, pid;     // absent for ports that are not on USB
+    std::string description;
+};
+
+class PortListError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// In the system's order. Throws PortListError when the system cannot list its ports.
+std::vector<PortInfo> list_ports();
+
+}  // namespace korvelt::serial
