@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <stdlib.h>
 
+#include <limits>
+#include <optional>
+
+#include "net/controller_address.h"
 #include "net/controller_protocol.h"
 
 using namespace korvelt;
@@ -36,6 +40,128 @@ TEST(LiveStream, ALevelWithoutAWholeNumberSendsNothing) {
     EXPECT_FALSE(live_stream_datagram({inf, 0, 0, 0, 0}));
     // Beyond the fifth channel nothing is read.
     EXPECT_TRUE(live_stream_datagram({0, 0, 0, 0, 0, nan}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ControllerProtocol, BodiesAreCompactWithTheControllersSeparators) {
+    EXPECT_EQ(live_control_body(Json::array({10, 20, 30, 40, 50})), R"({"channels": [10, 20, 30, 40, 50]})");
+    EXPECT_EQ(live_control_body(Json::array({1.5, 2})), R"({"channels": [1.5, 2]})");  // values as given
+    EXPECT_EQ(clock_push_body(1700000000), R"({"timestamp": 1700000000})");
+    EXPECT_EQ(template_choice_body("Grüner Riff 🐠"), "{\"template\": \"Grüner Riff 🐠\"}");
+}
+
+TEST(ControllerProtocol, TenBitLevelsAreNotClamped) {
+    EXPECT_EQ(stream_pwm({110, -10}), (std::vector<long long>{1125, -102, 0, 0, 0}));
+    EXPECT_EQ(stream_pwm({0, 50, 100, 25, 75}), (std::vector<long long>{0, 512, 1023, 256, 767}));
+}
+
+TEST(ControllerAddress, OnlyAHostOrIPv4WithAnOptionalPortMakesAUrl) {
+    setenv("KORVELT_CONTROLLER_HTTP_PORT", "80", 1);
+    struct Case {
+        const char* address;
+        std::optional<std::string> url;
+    };
+    const Case cases[] = {
+        {"192.168.4.1", "http://192.168.4.1/api/presets"},
+        {"127.0.0.5:8080", "http://127.0.0.5:8080/api/presets"},
+        {"vantor-mini.local", "http://vantor-mini.local/api/presets"},
+        {"", std::nullopt},
+        {" 192.168.4.1", std::nullopt},
+        {"1.2.3.4/api/reset#", std::nullopt},
+        {"1.2.3.4?x=1", std::nullopt},
+        {"user@1.2.3.4", std::nullopt},
+        {"1.2.3.4:80:81", std::nullopt},
+        {"1.2.3.4:0", std::nullopt},
+        {"1.2.3.4:65536", std::nullopt},
+        {"1.2.3.4:", std::nullopt},
+        {"[::1]", std::nullopt},
+        {"-x.local", std::nullopt},
+        {"a..b", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(controller_url(c.address, "/api/presets"), c.url) << c.address;
+
+    // Another port setting is added to an address without one; an address's own port stays.
+    setenv("KORVELT_CONTROLLER_HTTP_PORT", "18080", 1);
+    EXPECT_EQ(controller_url("127.0.0.2", "/api/reset"), "http://127.0.0.2:18080/api/reset");
+    EXPECT_EQ(controller_url("127.0.0.2:9000", "/api/reset"), "http://127.0.0.2:9000/api/reset");
+}
+
+TEST(ControllerAddress, ARefusedAddressGivesARequestThatFailsWithoutSending) {
+    const HttpRequest bad = controller_request(PRESETS, "1.2.3.4/x", std::string("{}"));
+    EXPECT_FALSE(bad.refused.empty());
+    const HttpResponse reply = http_exchange(bad);
+    EXPECT_FALSE(reply.answered);
+    EXPECT_EQ(reply.error, bad.refused);
+    EXPECT_FALSE(controller_request(PRESETS, "").refused.empty());
+}
+
+TEST(ControllerProtocol, UploadRefusalsByMessage) {
+    struct Case {
+        const char* body;
+        UploadRefusal::Kind kind;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"message": "no_free_slots"})", UploadRefusal::FULL, ""},
+        {R"({"message": "flash busy"})", UploadRefusal::MESSAGE, "flash busy"},
+        {R"({"message": "[exec touch x]"})", UploadRefusal::MESSAGE, "[exec touch x]"},
+        {R"({"status": "nope"})", UploadRefusal::MESSAGE, "Unbekannter Fehler"},
+        {"Internal Server Error", UploadRefusal::UNREADABLE, ""},
+        {"", UploadRefusal::UNREADABLE, ""},
+        {"[1, 2]", UploadRefusal::UNREADABLE, ""},
+    };
+    for (const Case& c : cases) {
+        const UploadRefusal r = read_upload_refusal(c.body);
+        EXPECT_EQ(r.kind, c.kind) << c.body;
+        EXPECT_EQ(r.message, c.message) << c.body;
+    }
+}
+
+TEST(ControllerProtocol, RepliesReadTheirMembers) {
+    EXPECT_EQ(read_rtc(R"({"rtc": [2026, 12, 27, 6, 4, 30, 15, 0]})"),
+              (std::vector<long long>{2026, 12, 27, 6, 4, 30, 15, 0}));
+    EXPECT_FALSE(read_rtc(R"({"rtc": [2026, 12, 27]})"));
+    EXPECT_FALSE(read_rtc("<html>"));
+
+    EXPECT_EQ(read_identity(Json::parse(R"({"mac": "AA:BB", "ssid": "Reef"})")).id, "AA:BB");
+    EXPECT_EQ(read_identity(Json::parse(R"({"hardware_id": "", "mac_address": "CC"})")).id, "CC");
+    EXPECT_EQ(read_identity(Json::parse(R"({"hardware_id": "KV-1", "mac": "AA"})")).id, "KV-1");
+    EXPECT_EQ(read_identity(Json::parse(R"({"ssid": "Reef"})")).ssid, "Reef");
+
+    const auto templates = read_templates(R"({"templates": ["Amazon", "Malawi"]})");
+    ASSERT_TRUE(templates);
+    EXPECT_EQ(templates->names, (std::vector<std::string>{"Amazon", "Malawi"}));
+    EXPECT_FALSE(templates->active);
+    EXPECT_EQ(read_templates(R"({"templates": [], "active": "Amazon"})")->active, "Amazon");
+    EXPECT_FALSE(read_templates(R"({"templates": [], "active": null})")->active);
+
+    EXPECT_TRUE(telemetry_probe_hit({true, 200, R"({"tier": "mini"})", ""}));
+    EXPECT_FALSE(telemetry_probe_hit({true, 200, R"({"ok": true})", ""}));
+    EXPECT_FALSE(telemetry_probe_hit({true, 404, R"({"tier": "mini"})", ""}));
+}
+
+TEST(ControllerProtocol, HandWrittenProbesAndTheirReplies) {
+    EXPECT_EQ(IDENTITY_PROBE_REQUEST, "GET /api/hardware_id HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(PRESENCE_PROBE_REQUEST, "GET /api/telemetry HTTP/1.1\r\nHost: localhost\r\n\r\n");
+
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n";
+    const auto board = read_identity_probe_reply(head + R"({"mac": "AA:BB"})" + "\xff");
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->id, "AA:BB");
+    EXPECT_EQ(board->ssid, "Unknown-WLAN");
+    EXPECT_EQ(read_identity_probe_reply(head + R"({"hardware_id": "KV", "ssid": "Reef"})")->ssid, "Reef");
+    // An HTML page is never the board, whatever it names; nor is a refusal or broken JSON.
+    EXPECT_FALSE(read_identity_probe_reply("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n{\"mac\": \"x\"}"));
+    EXPECT_FALSE(read_identity_probe_reply(head + "<SCRIPT>{\"mac\": \"x\"}"));
+    EXPECT_FALSE(read_identity_probe_reply("HTTP/1.1 404 Not Found\r\n\r\n{\"mac\": \"x\"}"));
+    EXPECT_FALSE(read_identity_probe_reply(head + "{\"mac\": "));
+    EXPECT_FALSE(read_identity_probe_reply(head + R"({"name": "x"})"));
+
+    EXPECT_TRUE(presence_probe_hit("HTTP/1.1 200 OK\r\n\r\n{\"tier\""));
+    EXPECT_FALSE(presence_probe_hit("HTTP/1.1 200 OK\r\n\r\n{}"));
 }
 
 }  // namespace

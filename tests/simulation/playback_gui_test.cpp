@@ -36,7 +36,7 @@ protected:
         AppPaths paths = make_app_paths(KORVELT_BINARY_DIR, data.path());
         create_data_folders(paths);
         set_app_paths(paths);
-        controller = new FakeController("127.0.0.2");
+        controller = &shared_fake_controller();
         app = new VantorApp();  // lives as long as the process, like the studio's own
         tk::call({"wm", "geometry", ".", "1550x1020+0+0"});
         // The start-up restore replaces the project 50 ms in; wait for it.
@@ -44,8 +44,6 @@ protected:
         controller->attach(*app);
         tk::call({"update"});
     }
-    static void TearDownTestSuite() { delete controller; }
-
     void SetUp() override {
         if (app->sim_running) app->toggle_simulation();
         app->reset_simulation();

@@ -1,0 +1,23 @@
+#include "support/fake_board.h"
+
+#include <gtest/gtest.h>
+
+namespace korvelt::testing {
+
+FakeBoard::FakeBoard(std::filesystem::path link)
+    : link_(std::move(link)), peer_({KORVELT_FAKE_BOARD_BINARY, "--link", link_.string()}) {
+    const std::string first = peer_.read_line();
+    EXPECT_EQ(first, "fake-board link " + link_.string()) << "the fake board did not start";
+}
+
+std::string FakeBoard::received() {
+    const auto lines = peer_.command("dump");
+    const std::string prefix = "received ";
+    for (const std::string& line : lines) {
+        if (line.rfind(prefix, 0) != 0) continue;
+        return decode_hex(line.substr(prefix.size()));
+    }
+    return "";
+}
+
+}  // namespace korvelt::testing

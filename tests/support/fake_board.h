@@ -1,0 +1,29 @@
+#pragma once
+// Runs the fake USB board (tests/peers/fake_board): a pseudo-terminal behind a link named
+// like a serial port, playing the board's interactive prompt.
+
+#include <filesystem>
+#include <string>
+
+#include "support/peer_process.h"
+
+namespace korvelt::testing {
+
+class FakeBoard {
+public:
+    // Makes the link at `link` (its folder must exist); fails the test when it does not.
+    explicit FakeBoard(std::filesystem::path link);
+
+    const std::filesystem::path& link() const { return link_; }
+    // What follows each echoed line; "\r", "\n" and "\\" are escapes.
+    void answer(const std::string& escaped_text) { peer_.command("answer " + escaped_text); }
+    void echo(bool on) { peer_.command(on ? "echo on" : "echo off"); }
+    // Every byte the studio wrote to the port so far.
+    std::string received();
+
+private:
+    std::filesystem::path link_;
+    PeerProcess peer_;
+};
+
+}  // namespace korvelt::testing
