@@ -1,4 +1,4 @@
-#include "dialog_driver.h"
+#include "support/dialog_driver.h"
 #include "dialogs/cyber_ui.h"
 #include "util/random.h"
 #include "support/tk_fixture.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "dialog_driver.h"
+#include "support/dialog_driver.h"
 #include "dialogs/box_style.h"
 #include "dialogs/messagebox.h"
 #include "support/tk_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "dialog_driver.h"
+#include "support/dialog_driver.h"
 #include "dialogs/cyber_ui.h"
 #include "dialogs/messagebox.h"
 #include "util/random.h"

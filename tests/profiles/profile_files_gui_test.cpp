@@ -1,7 +1,7 @@
 // The profile-file commands on a real main window: the toolbar's SAVE (left and right
 // click) and LOAD buttons, the panels they lay over the window and the boxes they open.
 
-#include "dialogs/dialog_driver.h"  // first: gtest before X11
+#include "support/dialog_driver.h"  // first: gtest before X11
 
 #include <cstdlib>
 #include <filesystem>
@@ -107,11 +107,7 @@ protected:
     std::string log_text() { return tk::call({app().sidebar->log_box, "get", "1.0", "end"}); }
     std::string new_log() { return log_text().substr(log_start); }
 
-    static void click(const ui::Widget& w) {
-        tk::call({"update"});
-        tk::call({"event", "generate", w.path(), "<ButtonPress-1>", "-x", 4, "-y", 4});
-        tk::call({"event", "generate", w.path(), "<ButtonRelease-1>", "-x", 4, "-y", 4});
-    }
+    static void click(const ui::Widget& w) { press(w); }
     static void click(const ui::Widget& within, const std::string& text) {
         ui::Button b = find_button(within, text);
         ASSERT_FALSE(b.is_null()) << "no button " << text;

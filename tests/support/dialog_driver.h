@@ -61,6 +61,13 @@ inline void send_wm_delete(const ui::Widget& window) {
     korvelt::testing::send_close_request(display, wrapper);
 }
 
+// A click on a widget as the pointer makes it: press and release at its corner.
+inline void press(const ui::Widget& w) {
+    tk::call({"update"});
+    tk::call({"event", "generate", w.path(), "<ButtonPress-1>", "-x", 4, "-y", 4});
+    tk::call({"event", "generate", w.path(), "<ButtonRelease-1>", "-x", 4, "-y", 4});
+}
+
 // Runs `act` on the box under `owner` once it is open and mapped (checked every 20 ms, for at most
 // `tries` rounds); `seen` records whether a box was found.
 inline void when_box_opens(const ui::Widget& owner, std::function<void(ui::Toplevel)> act, bool* seen = nullptr,
