@@ -81,6 +81,26 @@ TEST_F(Inputs, EntryHidesItsPlaceholderAndKeepsTextWhileDisabled) {
     EXPECT_EQ(secret.get(), "hunter2");
 }
 
+TEST_F(Inputs, AnEntrysWatcherSeesEveryChangeButNeverThePlaceholder) {
+    ui::Entry e(top, {{"placeholder_text", "192.168.4.1"}, {"width", 200}});
+    show(e);
+    std::vector<std::string> seen;
+    e.on_text_change([&](const std::string& text) { seen.push_back(text); });
+    const std::string inner = focused_entry(e);
+    type(inner, "ab");
+    e.insert("end", "c");
+    e.erase(0, "end");
+    tk::call({"focus", top});  // the placeholder comes back
+    pump();
+    e.insert(0, "x");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "x");
+    for (const std::string& text : seen) EXPECT_NE(text, "192.168.4.1");
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "ab"), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "abc"), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), ""), seen.end());
+}
+
 TEST_F(Inputs, ComboBoxTakesTypedTextAndReportsPicksThroughItsCommand) {
     ui::StringVar speed("x1");
     std::vector<std::string> picked;
