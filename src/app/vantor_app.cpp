@@ -91,7 +91,9 @@ VantorApp::VantorApp() : root(ui::Options{}), host_link_(std::make_unique<HostLi
     _global_ui_button_guard();
 }
 
-VantorApp::~VantorApp() = default;
+// The link's workers report through the host link, which goes before the members declared
+// ahead of it: they are cut off first.
+VantorApp::~VantorApp() { network_manager.reset(); }
 
 void VantorApp::log_message(const std::string& message, const std::string& level) { log_.log(message, level); }
 
