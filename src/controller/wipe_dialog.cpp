@@ -27,7 +27,7 @@ ui::Toplevel open_wipe_dialog(const ui::Widget& parent, std::function<void()> on
     dlg.title("⚠️ CRITICAL SYSTEM ACTION");
     dlg.geometry("380x180");
     dlg.resizable(false, false);
-    dlg.update_idletasks();
+    dlg.update();    // drawn at once, so that it can take the grab
     dlg.grab_set();  // without the grab the dialog still works
 
     auto answer = [dlg](const std::function<void()>& then) mutable {

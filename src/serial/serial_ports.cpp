@@ -2,6 +2,8 @@
 
 #include <libserialport.h>
 
+#include <algorithm>
+
 #include "util/settings.h"
 
 namespace korvelt::serial {

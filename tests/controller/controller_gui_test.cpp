@@ -105,6 +105,7 @@ TEST_F(ControllerCommands, TheWipeAsksFirstAndNoSendsNothing) {
     ASSERT_FALSE(dialog.is_null());
     pump_until([&] { return tk::call({"winfo", "ismapped", dialog.path()}) == "1"; });
     EXPECT_EQ(tk::call({"wm", "title", dialog.path()}), "⚠️ CRITICAL SYSTEM ACTION");
+    EXPECT_EQ(tk::call({"grab", "current"}), dialog.path());  // the main window takes no input
     EXPECT_EQ(dialog.winfo_width(), 380);
     EXPECT_EQ(dialog.winfo_height(), 180);
     const auto labels = label_texts(dialog);
