@@ -18,14 +18,9 @@
 
 namespace korvelt {
 
-namespace {
-
-// The IP field's text, or the default address while it is blank or missing.
-std::string address_or_default(const VantorApp& app) {
-    return net::target_ip_from_field(app.sidebar ? std::optional<std::string>(app.sidebar->ip_entry.get()) : std::nullopt);
+std::string VantorApp::target_ip_or_default() const {
+    return net::target_ip_from_field(sidebar ? std::optional<std::string>(sidebar->ip_entry.get()) : std::nullopt);
 }
-
-}  // namespace
 
 void VantorApp::push_single_slot(size_t /*index*/, const ModePtr& mode) {
     if (cyber_ring) cyber_ring->update_status("UPLOADING", true);
@@ -35,7 +30,7 @@ void VantorApp::push_single_slot(size_t /*index*/, const ModePtr& mode) {
 }
 
 void VantorApp::execute_hybrid_upload(std::optional<Json> json_payload_data) {
-    const std::string address = address_or_default(*this);
+    const std::string address = target_ip_or_default();
     if (json_payload_data)
         log_message("📤 Pumping isolated JSON Single-Slot payload to hardware...", "warn");
     else
@@ -71,7 +66,7 @@ void VantorApp::start_hardware_setup_process(bool repair) {
 
 void VantorApp::clear_controller_hardware() {
     auto on_yes = [this] {
-        const std::string address = address_or_default(*this);
+        const std::string address = target_ip_or_default();
         log_message("⚠️ Initializing factory reset sequence for target: " + address, "warn");
         log_message("Sending silent clear payload to hardware...", "info");
         try {

@@ -127,8 +127,7 @@ void VantorApp::_end_simulated_day() {
 void VantorApp::_stream_sim_to_hardware(const std::vector<double>& brightness_list) {
     console::line("📤 STREAM FUNCTION CALLED");
     console::line("📤 VALUES: " + levels_text(brightness_list));
-    const std::string target_ip =
-        net::target_ip_from_field(sidebar ? std::optional<std::string>(sidebar->ip_entry.get()) : std::nullopt);
+    const std::string target_ip = target_ip_or_default();
     try {
         if (const auto datagram = net::live_stream_datagram(brightness_list))
             net::send_udp_datagram(target_ip, net::controller_udp_port(), *datagram, STREAM_SEND_LIMIT);

@@ -89,6 +89,8 @@ public:
     // Back to minute 0 with nothing pending: clock, cursor and displays.
     void _rewind_simulation();
     void _stream_sim_to_hardware(const std::vector<double>& brightness_list);
+    // The IP field's text without blanks, or the default address while it is blank or missing.
+    std::string target_ip_or_default() const;
 
     // Fish acclimatization (app/acclimatization.cpp): the switch and the display's ramp.
     void toggle_acclimatization_mode();

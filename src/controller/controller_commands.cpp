@@ -8,12 +8,6 @@
 
 namespace korvelt {
 
-namespace {
-
-void ring_ready(ControllerLinkHost& host) { host.update_ring("READY", false); }
-
-}  // namespace
-
 void run_controller_wipe(LinkReporter& reporter, const std::string& address) {
     const net::HttpResponse reply = net::http_exchange(net::controller_request(net::DELETE_SCHEDULE, address));
     if (reply.answered && reply.status == 200)
@@ -22,7 +16,7 @@ void run_controller_wipe(LinkReporter& reporter, const std::string& address) {
         reporter.log("❌ Hardware error: Wipe packet rejected (Code: " + std::to_string(reply.status) + ").", "err");
     else
         reporter.log("❌ Connection timeout to ESP32 (" + address + "): Node unreachable.", "err");
-    reporter.post(ring_ready);
+    reporter.ring_ready();
 }
 
 void run_window_upload(LinkReporter& reporter, const std::string& address, const std::optional<Json>& timeline,
@@ -37,7 +31,7 @@ void run_window_upload(LinkReporter& reporter, const std::string& address, const
             text = dump_compact(window_upload_document(*snapshot));
     } catch (const std::exception& e) {
         reporter.log(std::string("❌ JSON Payload compiler error: ") + e.what(), "err");
-        reporter.post(ring_ready);
+        reporter.ring_ready();
         return;
     }
     reporter.log("Connecting to ESP32 Network Node (" + address + ")...", "info");
@@ -49,7 +43,7 @@ void run_window_upload(LinkReporter& reporter, const std::string& address, const
         reporter.log("❌ Connection timeout to ESP32 (" + address + "): " +
                          (reply.answered ? "HTTP code " + std::to_string(reply.status) : reply.error),
                      "err");
-    reporter.post(ring_ready);
+    reporter.ring_ready();
 }
 
 Mode snapshot_of(const Mode& mode) {

@@ -41,12 +41,6 @@ std::optional<std::string> HardwareNetworkManager::serial_port() const {
     return state_->serial_port;
 }
 
-namespace {
-
-void ring_ready(ControllerLinkHost& host) { host.update_ring("READY", false); }
-
-}  // namespace
-
 bool HardwareNetworkManager::execute_hybrid_upload(std::optional<std::string> json_payload) {
     const std::string address = get_target_ip();
     std::string text;
@@ -82,7 +76,7 @@ bool HardwareNetworkManager::execute_hybrid_upload(std::optional<std::string> js
         } else {
             reporter->log("❌ Connection timeout to ESP32: Node unreachable.", "err");
         }
-        reporter->post(ring_ready);
+        reporter->ring_ready();
     });
     return true;
 }
@@ -100,7 +94,7 @@ void HardwareNetworkManager::delete_active_template() {
                          reporter->log("❌ Delete request denied by controller firmware.", "err");
                      else
                          reporter->log("❌ Wipe failed: " + reply.error, "err");
-                     reporter->post(ring_ready);
+                     reporter->ring_ready();
                  });
 }
 

@@ -21,6 +21,10 @@ void LinkReporter::post(std::function<void(ControllerLinkHost&)> fn) {
     });
 }
 
+void LinkReporter::ring_ready() {
+    post([](ControllerLinkHost& host) { host.update_ring("READY", false); });
+}
+
 std::optional<std::string> LinkReporter::ip_field_text() const {
     std::lock_guard lock(mutex_);
     return host_ ? host_->ip_field_text() : std::nullopt;

@@ -54,6 +54,8 @@ public:
     void log(const std::string& message, const std::string& level = "info");
     // fn runs on the GUI thread with the host, unless the host has gone by then.
     void post(std::function<void(ControllerLinkHost&)> fn);
+    // The ring back to "READY", idle, on the GUI thread: how every reporting worker ends.
+    void ring_ready();
     std::optional<std::string> ip_field_text() const;
     bool attached() const;
     void detach();
