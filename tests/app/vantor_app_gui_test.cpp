@@ -6,6 +6,7 @@
 
 #include "app/vantor_app.h"
 #include "sidebars/mode_sidebar.h"
+#include "support/test_studio.h"
 #include "support/tk_fixture.h"
 #include "tk/events.h"
 #include "tk/interp.h"
@@ -27,7 +28,7 @@ protected:
         if (!app) app = new VantorApp();
     }
 
-    std::string log_text() const { return tk::call({app->sidebar->log_box, "get", "1.0", "end"}); }
+    std::string log_text() const { return korvelt::testing::studio_log(*app); }
 
     ScratchDir dir;
     static inline VantorApp* app = nullptr;

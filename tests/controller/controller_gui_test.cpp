@@ -11,9 +11,8 @@
 #include "mainwindow/glow_indicator.h"
 #include "sidebars/mode_sidebar.h"
 #include "support/fake_controller.h"
-#include "support/tk_fixture.h"
+#include "support/test_studio.h"
 #include "util/json_text.h"
-#include "util/paths.h"
 #include "util/process.h"
 
 using namespace korvelt;
@@ -25,16 +24,8 @@ namespace {
 class ControllerCommands : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        tk::init();
-        static ScratchDir data;
-        AppPaths paths = make_app_paths(KORVELT_BINARY_DIR, data.path());
-        create_data_folders(paths);
-        set_app_paths(paths);
-        fake = &shared_fake_controller();
-        app = new VantorApp();  // lives as long as the process, like the studio's own
-        tk::call({"wm", "geometry", ".", "1550x1020+0+0"});
-        tk::pump_until([] { return log_text().find("Autoload") != std::string::npos; }, 5s);
-        tk::call({"update"});
+        fake = &shared_fake_controller();  // before the window reads the settings
+        app = &test_studio();
     }
 
     void SetUp() override {
@@ -45,7 +36,7 @@ protected:
         log_start = log_text().size();
     }
 
-    static std::string log_text() { return tk::call({app->sidebar->log_box, "get", "1.0", "end"}); }
+    static std::string log_text() { return studio_log(*app); }
     std::string new_log() const { return log_text().substr(log_start - 1); }
     size_t count_in_new_log(const std::string& text) const {
         size_t n = 0;

@@ -78,22 +78,22 @@ TEST(StationAddress, TheFirstMarkerWithAnAddressCountsTheEchoDoesNot) {
         std::optional<std::string> address;
     };
     const Case cases[] = {
-        {"IP_NOW: 10.1.2.3\r\n>>> ", "10.1.2.3"},
-        {echo + "IP_NOW: 10.1.2.3\r\n>>> ", "10.1.2.3"},
+        {"IP_NOW: 127.0.0.77\r\n>>> ", "127.0.0.77"},
+        {echo + "IP_NOW: 127.0.0.77\r\n>>> ", "127.0.0.77"},
         {echo + "IP_NOW: 0.0.0.0\r\n>>> ", "ap"},
         {"IP_NOW:    \r\n>>> ", "ap"},
         {"IP_NOW:", "ap"},
         {echo + ">>> ", std::nullopt},
         {"Traceback (most recent call last)", std::nullopt},
-        {"IP_NOW: 10.1.2\r\n", std::nullopt},
-        {"IP_NOW: 10.1.2.3/api/reset#\r\n", std::nullopt},
+        {"IP_NOW: 127.0.0\r\n", std::nullopt},
+        {"IP_NOW: 127.0.0.77/api/reset#\r\n", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(station_address_in_reply(c.reply, "ap"), c.address) << c.reply;
     EXPECT_EQ(STATION_ADDRESS_QUERY.size(), 80u);
 }
 
 TEST(StationAddress, DottedIPv4) {
-    for (const char* good : {"0.0.0.0", "10.1.2.3", "255.255.255.255"}) EXPECT_TRUE(is_dotted_ipv4(good)) << good;
+    for (const char* good : {"0.0.0.0", "127.0.0.77", "255.255.255.255"}) EXPECT_TRUE(is_dotted_ipv4(good)) << good;
     for (const char* bad : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1.2.3.4 ", "a.b.c.d", "1..2.3", "1234.1.1.1"})
         EXPECT_FALSE(is_dotted_ipv4(bad)) << bad;
 }

@@ -25,6 +25,8 @@
 #include <string>
 #include <thread>
 
+#include "hex_text.h"
+
 namespace {
 
 std::mutex g_mutex;
@@ -49,16 +51,6 @@ std::string unescape(const std::string& text) {
         }
     }
     return out;
-}
-
-std::string hex(const std::string& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out.empty() ? "-" : out;
 }
 
 void write_all(int fd, const std::string& bytes) {
@@ -139,7 +131,7 @@ int main(int argc, char** argv) {
             in >> on;
             g_echo = on == "on";
         } else if (word == "dump") {
-            say("received " + hex(g_received));
+            say("received " + hex_text(g_received));
         } else {
             say("error unknown command " + word);
             continue;

@@ -50,6 +50,8 @@
 #include <thread>
 #include <vector>
 
+#include "hex_text.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -83,16 +85,6 @@ void say(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-}
-
-std::string hex(const std::string& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out.empty() ? "-" : out;
 }
 
 void add_record(Record record) {
@@ -370,7 +362,7 @@ void command(const std::string& line) {
         g_scripts.erase(path);
     } else if (word == "dump") {
         for (const Record& r : g_records)
-            say("record " + r.kind + " " + r.method + " " + r.path + " " + hex(r.headers) + " " + hex(r.body));
+            say("record " + r.kind + " " + r.method + " " + r.path + " " + hex_text(r.headers) + " " + hex_text(r.body));
     } else if (word == "reset") {
         g_records.clear();
         g_scripts.clear();

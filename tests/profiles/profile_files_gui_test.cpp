@@ -15,6 +15,7 @@
 #include "sidebars/right_sidebar.h"
 #include "simulation/verdigo_engine.h"
 #include "slots/channel_bars.h"
+#include "support/test_studio.h"
 #include "support/tk_fixture.h"
 #include "ui/entry.h"
 #include "util/json_text.h"
@@ -104,7 +105,7 @@ protected:
         auto all = panels();
         return all.empty() ? ui::Widget() : all.front();  // place slaves lists the newest first
     }
-    std::string log_text() { return tk::call({app().sidebar->log_box, "get", "1.0", "end"}); }
+    std::string log_text() { return studio_log(app()); }
     std::string new_log() { return log_text().substr(log_start); }
 
     static void click(const ui::Widget& w) { press(w); }

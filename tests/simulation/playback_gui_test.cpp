@@ -12,10 +12,10 @@
 #include "sidebars/right_sidebar.h"
 #include "slots/step_list.h"
 #include "support/fake_controller.h"
+#include "support/test_studio.h"
 #include "support/tk_fixture.h"
 #include "tk/events.h"
 #include "tk/interp.h"
-#include "util/paths.h"
 #include "util/process.h"
 #include "util/random.h"
 
@@ -31,16 +31,8 @@ StepPtr step(long long minute, std::vector<int> levels, bool fade = true) {
 class Playback : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        tk::init();
-        static ScratchDir data;
-        AppPaths paths = make_app_paths(KORVELT_BINARY_DIR, data.path());
-        create_data_folders(paths);
-        set_app_paths(paths);
-        controller = &shared_fake_controller();
-        app = new VantorApp();  // lives as long as the process, like the studio's own
-        tk::call({"wm", "geometry", ".", "1550x1020+0+0"});
-        // The start-up restore replaces the project 50 ms in; wait for it.
-        tk::pump_until([] { return log_text().find("Autoload") != std::string::npos; }, std::chrono::seconds(5));
+        controller = &shared_fake_controller();  // before the window reads the settings
+        app = &test_studio();
         controller->attach(*app);
         tk::call({"update"});
     }
@@ -50,10 +42,10 @@ protected:
         app->change_sim_speed("x1");
         app->speed_var.set("x1");
         pump(50);
-        controller->clear();
+        controller->reset();
     }
 
-    static std::string log_text() { return tk::call({app->sidebar->log_box, "get", "1.0", "end"}); }
+    static std::string log_text() { return studio_log(*app); }
     static size_t count_in_log(const std::string& text) {
         const std::string log = log_text();
         size_t n = 0;

@@ -42,7 +42,6 @@ public:
     std::vector<std::string> command(const std::string& line);
     // Records, scripts and the board's state cleared.
     void reset() { command("reset"); }
-    void clear() { reset(); }
 
     std::vector<Record> records();
     // The requests to one path (or "udp"), in order of arrival.

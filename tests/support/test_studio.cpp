@@ -1,0 +1,32 @@
+#include "support/test_studio.h"
+
+#include "app/vantor_app.h"
+#include "sidebars/mode_sidebar.h"
+#include "support/tk_fixture.h"
+#include "tk/events.h"
+#include "tk/interp.h"
+#include "util/paths.h"
+
+namespace korvelt::testing {
+
+VantorApp& test_studio() {
+    static VantorApp* app = [] {
+        if (!tk::initialized()) tk::init();
+        static ScratchDir data;
+        AppPaths paths = make_app_paths(KORVELT_BINARY_DIR, data.path());
+        create_data_folders(paths);
+        set_app_paths(paths);
+        auto* made = new VantorApp();
+        tk::call({"wm", "geometry", ".", "1550x1020+0+0"});
+        // The start-up restore replaces the project 50 ms in; wait for it.
+        tk::pump_until([made] { return studio_log(*made).find("Autoload") != std::string::npos; },
+                       std::chrono::seconds(5));
+        tk::call({"update"});
+        return made;
+    }();
+    return *app;
+}
+
+std::string studio_log(const VantorApp& app) { return tk::call({app.sidebar->log_box, "get", "1.0", "end"}); }
+
+}  // namespace korvelt::testing
