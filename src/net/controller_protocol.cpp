@@ -1,6 +1,7 @@
 #include "net/controller_protocol.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "net/controller_address.h"
