@@ -11,6 +11,7 @@
 #include "profiles/profile_files_host.h"
 #include "sidebars/mode_sidebar.h"
 #include "sidebars/right_sidebar.h"
+#include "simulation/live_effects.h"
 #include "simulation/verdigo_engine.h"
 
 namespace korvelt {
@@ -20,6 +21,7 @@ class VantorApp::HostLink final : public EditorHost,
                                   public ModeSidebarHost,
                                   public RightSidebarHost,
                                   public CareEngineHost,
+                                  public EffectsHost,
                                   public ControllerLinkHost,
                                   public InstallerHost {
 public:
@@ -48,6 +50,7 @@ public:
     void import_document(const std::string& path, ui::Widget browser) override {
         app_._inline_file_selected(path, std::move(browser));
     }
+    void apply_algae_guard() override { app_.apply_algae_guard(); }
 
     // Left and right panels.
     size_t active_slot() const override { return app_.active_slot_idx; }
@@ -56,8 +59,13 @@ public:
     void toggle_acclimatization_mode() override { app_.toggle_acclimatization_mode(); }
     void toggle_clouds_simulation() override { app_.toggle_clouds_simulation(); }
     void toggle_storm_simulation() override { app_.toggle_storm_simulation(); }
+    void sync_with_tropical_weather() override { app_.sync_with_tropical_weather(); }
     void ip_field_changed(const std::string& text) override;
     void start_hardware_setup() override { app_.start_hardware_setup_process(); }
+
+    // Fades and weather scenes (any thread).
+    bool has_controller_link() const override { return app_.network_manager != nullptr; }
+    void send_live_override(const Json& channels) override;
 
     // Controller link.
     void post(std::function<void()> fn) override;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/host_link.h"
 #include "controller/hardware_network_manager.h"
@@ -64,6 +65,7 @@ VantorApp::VantorApp() : root(ui::Options{}), host_link_(std::make_unique<HostLi
     active_mode = project->mode();
 
     network_manager = std::make_unique<HardwareNetworkManager>(*host_link_);
+    live_effects = std::make_shared<LiveEffects>(*host_link_);
     hardware_installer = std::make_unique<HardwareInstaller>(*host_link_, BASE_DIR);
     device_management = std::make_unique<DeviceManagement>();
     effects_engine = std::make_shared<CloudDriftEngine>();
@@ -91,9 +93,12 @@ VantorApp::VantorApp() : root(ui::Options{}), host_link_(std::make_unique<HostLi
     _global_ui_button_guard();
 }
 
-// The link's workers report through the host link, which goes before the members declared
-// ahead of it: they are cut off first.
-VantorApp::~VantorApp() { network_manager.reset(); }
+// The workers report through the host link, which goes before the members declared ahead of
+// it: they are cut off first, the effects before the link they send through.
+VantorApp::~VantorApp() {
+    live_effects->detach();
+    network_manager.reset();
+}
 
 void VantorApp::log_message(const std::string& message, const std::string& level) { log_.log(message, level); }
 
@@ -103,11 +108,15 @@ void VantorApp::attach_log_view(const std::string& text_path) {
     });
 }
 
+// Nothing a tick throws stops the timer.
 void VantorApp::_verdigo_tick() {
     try {
+        if (!verdigo) throw std::logic_error("the window has no care engine");
         verdigo->tick();
     } catch (const std::exception& e) {
         console::line(std::string("Verdigo ERROR: ") + e.what());
+    } catch (...) {
+        console::line("Verdigo ERROR: unknown error");
     }
     tk::after(1000, [this] { _verdigo_tick(); });
 }

@@ -14,6 +14,8 @@
 #include "editor/editor_host.h"
 #include "model/mode.h"
 #include "model/project.h"
+#include "simulation/live_effects.h"
+#include "simulation/weather_sync.h"
 #include "tk/events.h"
 #include "ui/button.h"
 #include "ui/combo_box.h"
@@ -101,6 +103,13 @@ public:
     void toggle_storm_simulation();
     void apply_algae_guard();
 
+    // Effects that drive the controller directly (app/live_effects.cpp): channel fades and
+    // the tropical-weather sync, each on workers of its own.
+    void fade_led_channels(const ChannelLevels& target_channels, double duration_seconds);
+    void sync_with_tropical_weather();
+    // What a weather run reads of the window, copied on the GUI thread.
+    WeatherSnapshot weather_snapshot() const;
+
     // Profile files (the panels and popups are in profiles/): the export builder, SAVE (left click), SAVE AS
     // (right click), the LOAD browser and its import, the project save dialog, the reload of
     // the registered profiles and the quick-load of an autosave file. The two panels are laid
@@ -160,6 +169,10 @@ public:
     std::string current_lang = "en";
 
     std::unique_ptr<VerdigoEngine> verdigo;
+    // The fades' and weather runs' way to the log and the controller, with the table of the
+    // levels the last fade ended on.
+    LiveEffectsPtr live_effects;
+    std::optional<BiotopePlaces> biotope_gps_matrix;  // made by the biotope templates
 
     // Set by the layout.
     std::unique_ptr<ModernModeSidebar> sidebar;

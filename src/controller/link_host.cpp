@@ -3,21 +3,17 @@
 namespace korvelt {
 
 void LinkReporter::log(const std::string& message, const std::string& level) {
-    std::lock_guard lock(mutex_);
-    if (host_) host_->log_message(message, level);
+    host_.with([&](ControllerLinkHost& host) { host.log_message(message, level); });
 }
 
 void LinkReporter::post(std::function<void(ControllerLinkHost&)> fn) {
-    std::lock_guard lock(mutex_);
-    if (!host_) return;
-    // The host can only go on the GUI thread, where the call runs, so the check holds.
-    host_->post([this_reporter = shared_from_this(), fn = std::move(fn)] {
-        ControllerLinkHost* host = nullptr;
-        {
-            std::lock_guard inner(this_reporter->mutex_);
-            host = this_reporter->host_;
-        }
-        if (host) fn(*host);
+    // The host can only go on the GUI thread, where the call runs, so the check there holds.
+    host_.with([&](ControllerLinkHost& host) {
+        host.post([this_reporter = shared_from_this(), fn = std::move(fn)] {
+            ControllerLinkHost* target = nullptr;
+            this_reporter->host_.with([&](ControllerLinkHost& h) { target = &h; });
+            if (target) fn(*target);
+        });
     });
 }
 
@@ -26,18 +22,13 @@ void LinkReporter::ring_ready() {
 }
 
 std::optional<std::string> LinkReporter::ip_field_text() const {
-    std::lock_guard lock(mutex_);
-    return host_ ? host_->ip_field_text() : std::nullopt;
+    std::optional<std::string> text;
+    host_.with([&](ControllerLinkHost& host) { text = host.ip_field_text(); });
+    return text;
 }
 
-bool LinkReporter::attached() const {
-    std::lock_guard lock(mutex_);
-    return host_ != nullptr;
-}
+bool LinkReporter::attached() const { return host_.attached(); }
 
-void LinkReporter::detach() {
-    std::lock_guard lock(mutex_);
-    host_ = nullptr;
-}
+void LinkReporter::detach() { host_.detach(); }
 
 }  // namespace korvelt

@@ -3,12 +3,12 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "model/mode.h"
+#include "util/detachable.h"
 
 namespace korvelt {
 
@@ -49,7 +49,7 @@ public:
 class LinkReporter : public std::enable_shared_from_this<LinkReporter> {
 public:
     // Always held by a shared pointer (std::make_shared).
-    explicit LinkReporter(ControllerLinkHost& host) : host_(&host) {}
+    explicit LinkReporter(ControllerLinkHost& host) : host_(host) {}
 
     void log(const std::string& message, const std::string& level = "info");
     // fn runs on the GUI thread with the host, unless the host has gone by then.
@@ -61,8 +61,7 @@ public:
     void detach();
 
 private:
-    mutable std::mutex mutex_;
-    ControllerLinkHost* host_;
+    Detachable<ControllerLinkHost> host_;
 };
 
 using LinkReporterPtr = std::shared_ptr<LinkReporter>;

@@ -72,6 +72,27 @@ RightProControlSidebar::RightProControlSidebar(RightSidebarHost& owner, const ui
         app.toggle_storm_simulation();
     });
 
+    ui::Label(frame, {{"text", "🌿 QUICK TEMPLATES & LIVE ENGINES (PRO)"},
+                      {"text_color", "#00CC66"},
+                      {"font", {"Consolas", 10, "bold"}}})
+        .pack({{"anchor", "w"}, {"padx", 12}, {"pady", {14, 0}}});
+    ui::Frame template_box(frame, {{"fg_color", "#090A10"},
+                                   {"border_color", "#1F2235"},
+                                   {"border_width", 1},
+                                   {"corner_radius", 6}});
+    template_box.pack({{"fill", "x"}, {"padx", 8}, {"pady", {2, 0}}});
+    btn_weather_sync = ui::Button(template_box, {{"text", "🌦️ Live Biotope Weather Sync"},
+                                                 {"fg_color", "#090A10"},
+                                                 {"hover_color", "#111A25"},
+                                                 {"border_color", "#00FFCC"},
+                                                 {"border_width", 1},
+                                                 {"text_color", "#00FFCC"},
+                                                 {"font", {"Consolas", 10, "bold"}},
+                                                 {"height", 22},
+                                                 {"corner_radius", 4},
+                                                 {"command", [this] { app.sync_with_tropical_weather(); }}});
+    btn_weather_sync.pack({{"fill", "x"}, {"padx", 6}, {"pady", {4, 12}}});
+
     ui::Label(frame, {{"text", "🧬 SMART BIO ENGINE"}, {"text_color", "#55FFAA"}, {"font", {"Consolas", 10, "bold"}}})
         .pack({{"anchor", "w"}, {"padx", 12}, {"pady", {16, 2}}});
     for (ui::Label* l : {&lbl_moon, &lbl_seasonal, &lbl_algae, &lbl_fish}) {

@@ -19,6 +19,8 @@ public:
     virtual void toggle_acclimatization_mode() = 0;
     virtual void toggle_clouds_simulation() = 0;
     virtual void toggle_storm_simulation() = 0;
+    // The live-weather button's command: starts one weather run and returns at once.
+    virtual void sync_with_tropical_weather() = 0;
 };
 
 class RightProControlSidebar {
@@ -38,7 +40,7 @@ public:
     bool storm_active = false;
     bool acclim_active = false;
     ui::ComboBox acclim_days_cb;
-    ui::Button btn_acclim_toggle, btn_clouds_toggle, btn_storm_toggle;
+    ui::Button btn_acclim_toggle, btn_clouds_toggle, btn_storm_toggle, btn_weather_sync;
     ui::Label lbl_moon, lbl_seasonal, lbl_algae, lbl_fish;
 };
 

@@ -1,8 +1,25 @@
 #include "simulation/verdigo_engine.h"
 
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <numbers>
+
 #include "util/console.h"
+#include "util/convert.h"
 
 namespace korvelt {
+
+namespace {
+
+constexpr double LUNAR_CYCLE_DAYS = 29.53;
+
+std::chrono::sys_days as_days(const CalendarDate& d) {
+    return std::chrono::sys_days{std::chrono::year(d.year) / std::chrono::month(static_cast<unsigned>(d.month)) /
+                                 std::chrono::day(static_cast<unsigned>(d.day))};
+}
+
+}  // namespace
 
 std::string CareModules::describe() const {
     auto flag = [](bool on) { return on ? "True" : "False"; };
@@ -12,14 +29,51 @@ std::string CareModules::describe() const {
     return out + "}";
 }
 
+CalendarDate local_today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+double moon_factor_on(const CalendarDate& date) {
+    const long long days = (as_days(date) - as_days({2024, 1, 11})).count();
+    const double cycle = floor_mod(static_cast<double>(days), LUNAR_CYCLE_DAYS);
+    const double moon = (1 - std::cos(cycle / LUNAR_CYCLE_DAYS * 2 * std::numbers::pi)) / 2;
+    return round_digits(moon * 0.15, 3);
+}
+
+double season_factor_in(int month) {
+    if (month == 12 || month <= 2) return 0.85;
+    if (month <= 5) return 0.95;
+    if (month <= 8) return 1.0;
+    return 0.9;
+}
+
 VerdigoEngine::VerdigoEngine(CareEngineHost& owner) : app(owner) {
-    app.log_message("🌿 Verdigo: Engine geladen", "ok");
+    log("Engine geladen");
     console::line("ENGINE CREATED: " + modules.describe());
 }
 
+void VerdigoEngine::log(const std::string& text) { app.log_message("🌿 Verdigo: " + text, "ok"); }
+
 void VerdigoEngine::tick() {
     if (!enabled) return;
-    // The moon-cycle and seasonal-light checks arrive with the care modules.
+    check_moon_cycle();
+    check_seasonal_light();
+}
+
+void VerdigoEngine::check_moon_cycle() {
+    runtime_adjustments.moon_factor = modules.moon_cycle ? moon_factor_on(today()) : 0.0;
+}
+
+void VerdigoEngine::check_seasonal_light() {
+    if (!modules.seasonal_light) return;
+    runtime_adjustments.season_factor = season_factor_in(today().month);
+}
+
+void VerdigoEngine::check_algae() {
+    if (modules.algae_guard.value_or(false)) app.apply_algae_guard();
 }
 
 }  // namespace korvelt

@@ -55,4 +55,10 @@ std::string utf8_drop_invalid(std::string_view text) {
     return out;
 }
 
+std::string utf8_prefix(std::string_view text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t taken = 0; taken < count && end < text.size(); ++taken) end += decode_utf8(text, end).length;
+    return std::string(text.substr(0, end));
+}
+
 }  // namespace korvelt

@@ -22,6 +22,10 @@ CodePoint decode_utf8(std::string_view text, std::size_t i);
 // are read.
 std::string utf8_drop_invalid(std::string_view text);
 
+// The first `count` characters of the text (a byte that starts no valid sequence counts as
+// one): never a cut sequence.
+std::string utf8_prefix(std::string_view text, std::size_t count);
+
 // Appends the UTF-8 form of `cp`; a surrogate is written in the same three-byte form.
 void append_utf8(std::string& out, char32_t cp);
 

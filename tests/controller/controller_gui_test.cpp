@@ -11,6 +11,7 @@
 #include "mainwindow/glow_indicator.h"
 #include "sidebars/mode_sidebar.h"
 #include "support/fake_controller.h"
+#include "support/studio_test.h"
 #include "support/test_studio.h"
 #include "util/json_text.h"
 #include "util/process.h"
@@ -21,37 +22,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class ControllerCommands : public ::testing::Test {
+class ControllerCommands : public StudioTest {
 protected:
-    static void SetUpTestSuite() {
-        fake = &shared_fake_controller();  // before the window reads the settings
-        app = &test_studio();
-    }
-
     void SetUp() override {
-        fake = &shared_fake_controller();
         app->sidebar->ip_entry.configure({{"state", "normal"}});
-        fake->attach(*app);
+        StudioTest::SetUp();
         app->cyber_ring->update_status("READY");
-        log_start = log_text().size();
     }
 
-    static std::string log_text() { return studio_log(*app); }
-    std::string new_log() const { return log_text().substr(log_start - 1); }
-    size_t count_in_new_log(const std::string& text) const {
-        size_t n = 0;
-        const std::string log = new_log();
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
-        return n;
-    }
     static bool ring_ready() { return app->cyber_ring->state == "READY" && !app->cyber_ring->active; }
     static bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 8s) {
         return tk::pump_until(done, limit);
     }
-
-    static inline VantorApp* app = nullptr;
-    static inline FakeController* fake = nullptr;
-    size_t log_start = 0;
 };
 
 const std::string UPLOAD_OK = "✓ JSON Profile safely synchronized with Vantor flash storage.";

@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "hex_text.h"
+#include "http_serving.h"
 
 namespace {
 
@@ -91,25 +92,6 @@ void add_record(Record record) {
     std::lock_guard lock(g_mutex);
     g_records.push_back(std::move(record));
     g_changed.notify_all();
-}
-
-const char* reason(int status) {
-    switch (status) {
-        case 200: return "OK";
-        case 400: return "Bad Request";
-        case 404: return "Not Found";
-        case 409: return "Conflict";
-        case 500: return "Internal Server Error";
-        default: return "Status";
-    }
-}
-
-std::string http_reply(int status, const std::string& body, const char* type = "application/json") {
-    std::ostringstream out;
-    out << "HTTP/1.1 " << status << ' ' << reason(status) << "\r\nContent-Type: " << type
-        << "\r\nContent-Length: " << body.size() << "\r\nConnection: close\r\n\r\n"
-        << body;
-    return out.str();
 }
 
 std::optional<Json> json_of(const std::string& body) {
@@ -179,42 +161,6 @@ std::pair<int, std::string> board_answer(const std::string& method, const std::s
     return {404, R"({"message": "not_found"})"};
 }
 
-bool send_all(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Reads one request: the head up to the blank line, then Content-Length bytes of body.
-bool read_request(int fd, std::string& head, std::string& body) {
-    std::string data;
-    char buf[4096];
-    size_t head_end = std::string::npos;
-    while ((head_end = data.find("\r\n\r\n")) == std::string::npos) {
-        if (data.size() > 65536) return false;
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) return false;
-        data.append(buf, static_cast<size_t>(n));
-    }
-    head = data.substr(0, head_end);
-    body = data.substr(head_end + 4);
-    size_t length = 0;
-    std::istringstream lines(head);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.size() > 15 && strncasecmp(line.c_str(), "content-length:", 15) == 0) length = std::stoul(line.substr(15));
-    }
-    while (body.size() < length) {
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) return false;
-        body.append(buf, static_cast<size_t>(n));
-    }
-    return true;
-}
-
 void serve(int fd, std::string host) {
     timeval limit{10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
@@ -269,17 +215,6 @@ void serve(int fd, std::string host) {
 std::mutex g_listen_mutex;
 std::condition_variable g_listen_changed;
 bool g_want_listening = true, g_listening = false;
-
-int bind_tcp(const sockaddr_in& addr) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 300) != 0) {
-        if (fd >= 0) close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 void listen_loop(sockaddr_in addr, int fd, std::string host) {
     for (;;) {
@@ -395,15 +330,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    if (inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1 || (ntohl(addr.sin_addr.s_addr) >> 24) != 127) {
+    const std::optional<sockaddr_in> loopback = loopback_address(host, http_port);
+    if (!loopback) {
         std::fprintf(stderr, "fake_controller: %s is not a loopback address\n", host.c_str());
         return 2;
     }
+    sockaddr_in addr = *loopback;
     signal(SIGPIPE, SIG_IGN);
 
-    addr.sin_port = htons(static_cast<uint16_t>(http_port));
     const int tcp = bind_tcp(addr);
     socklen_t len = sizeof addr;
     if (tcp < 0 || getsockname(tcp, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {

@@ -29,4 +29,16 @@ VantorApp& test_studio() {
 
 std::string studio_log(const VantorApp& app) { return tk::call({app.sidebar->log_box, "get", "1.0", "end"}); }
 
+// The view's text always ends in a line end; the new text starts at the old one's last.
+LogSince::LogSince(const VantorApp& app) : app_(app), start_(studio_log(app).size() - 1) {}
+
+std::string LogSince::text() const { return studio_log(app_).substr(start_); }
+
+size_t LogSince::count(const std::string& needle) const {
+    size_t n = 0;
+    const std::string log = text();
+    for (size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) ++n;
+    return n;
+}
+
 }  // namespace korvelt::testing

@@ -1,6 +1,7 @@
 #pragma once
 // The studio's main window for a GUI test program: one per process, like the studio's own.
 
+#include <cstddef>
 #include <string>
 
 namespace korvelt {
@@ -15,5 +16,18 @@ VantorApp& test_studio();
 
 // The whole text of the window's log view.
 std::string studio_log(const VantorApp& app);
+
+// The log view's text from the moment this is made.
+class LogSince {
+public:
+    explicit LogSince(const VantorApp& app);
+    std::string text() const;
+    // How often `needle` occurs in that text.
+    size_t count(const std::string& needle) const;
+
+private:
+    const VantorApp& app_;
+    size_t start_;
+};
 
 }  // namespace korvelt::testing
