@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <numbers>
 
 #include "util/console.h"
@@ -27,13 +26,6 @@ std::string CareModules::describe() const {
     if (algae_guard) out += std::string(", 'algae_guard': ") + flag(*algae_guard);
     if (fish_acclimation) out += std::string(", 'fish_acclimation': ") + flag(*fish_acclimation);
     return out + "}";
-}
-
-CalendarDate local_today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 double moon_factor_on(const CalendarDate& date) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "util/clock.h"
+
 namespace korvelt {
 
 // What the care engine needs of the studio.
@@ -37,13 +39,6 @@ struct RuntimeAdjustments {
     std::optional<double> moon_factor;    // 0.0 at new moon .. 0.15 at full moon
     std::optional<double> season_factor;  // 0.85, 0.9, 0.95 or 1.0
 };
-
-struct CalendarDate {
-    int year = 1970, month = 1, day = 1;
-};
-
-// Today in local time.
-CalendarDate local_today();
 
 // The moon's share of light for a date: 0.0 at the new moon of 2024-01-11, 0.15 at full
 // moon, over a 29.53-day cycle, to three decimals.

@@ -22,7 +22,7 @@ public:
     std::string kind() const override { return Calendar::KIND; }
 
     const OptionTable& table() const override {
-        static const Date now = today();
+        static const Date now = local_today();
         static const OptionTable t = {
             {"selectmode", "day"}, {"year", now.year}, {"month", now.month}, {"day", now.day},
             {"width", 280},        {"height", 250},
@@ -109,7 +109,7 @@ private:
         for (int i = 0; i < 7; ++i)
             tk::call({path, "coords", weekday_items_[i], static_cast<int>(PAD + cw * (i + 0.5)), HEADER + WEEKDAYS / 2});
         auto grid = month_grid(shown_year_, shown_month_);
-        Date now = today();
+        Date now = local_today();
         bool today_shown = false, selected_shown = false;
         for (int i = 0; i < 42; ++i) {
             const Date& d = grid[static_cast<size_t>(i)];

@@ -1,7 +1,5 @@
 #include "ui/calendar_month.h"
 
-#include <ctime>
-
 namespace korvelt::ui {
 
 bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -35,13 +33,6 @@ std::string month_title(int year, int month) {
                                         "July",    "August",   "September", "October", "November", "December"};
     if (month < 1 || month > 12) return std::to_string(year);
     return std::string(NAMES[month - 1]) + " " + std::to_string(year);
-}
-
-Date today() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 std::array<Date, 42> month_grid(int year, int month) {

@@ -5,14 +5,11 @@
 #include <array>
 #include <string>
 
+#include "util/clock.h"
+
 namespace korvelt::ui {
 
-struct Date {
-    int year = 1970;
-    int month = 1;  // 1-12
-    int day = 1;
-    bool operator==(const Date&) const = default;
-};
+using Date = CalendarDate;
 
 bool is_leap_year(int year);
 int days_in_month(int year, int month);
@@ -22,8 +19,6 @@ int weekday(const Date& date);
 Date add_months(int year, int month, int delta);
 // "March 2025"
 std::string month_title(int year, int month);
-// Today in local time.
-Date today();
 
 // 42 days, from the Monday on or before the first of the month.
 std::array<Date, 42> month_grid(int year, int month);

@@ -152,7 +152,7 @@ TEST_F(Containers, CalendarReturnsTheChosenDate) {
     EXPECT_EQ(cal.selection_get(), (ui::Date{2024, 1, 31}));
 
     ui::Calendar opening(top);
-    EXPECT_EQ(opening.selection_get(), ui::today());
+    EXPECT_EQ(opening.selection_get(), local_today());
     ui::Calendar showing(top, {{"selectmode", "none"}});
     EXPECT_EQ(showing.selection_get(), std::nullopt);
 }
