@@ -48,7 +48,7 @@ void VantorApp::toggle_storm_simulation() {
         if (mode) remove_storm_steps(*mode, current_random_storm_time);
     }
 
-    if (step_list && mode) step_list->refresh_steps(*mode);
+    if (step_list && mode) step_list->refresh_steps(mode);
     if (curve_editor) {
         curve_editor->project = project;
         curve_editor->redraw();

@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include "dialogs/messagebox.h"
+#include "editor/day_schedule_editor.h"
 #include "mainwindow/glow_indicator.h"
+#include "slots/step_list.h"
 #include "tk/events.h"
 #include "util/paths.h"
 
@@ -37,6 +39,23 @@ void VantorApp::HostLink::show_saved_profile() {
     const auto it = std::find(modes.begin(), modes.end(), app_.active_mode);
     if (it == modes.end()) throw std::runtime_error("the saved profile is not a slot of the project");
     app_.select_profile(modes, static_cast<size_t>(it - modes.begin()));  // rebuilds the slot list too
+}
+
+void VantorApp::HostLink::rebuild_slot_list() {
+    if (app_.sidebar) app_.sidebar->rebuild_profile_list(*app_.project);
+}
+
+void VantorApp::HostLink::refresh_step_list() {
+    if (app_.step_list) app_.step_list->refresh_steps(app_.active_mode);
+}
+
+void VantorApp::HostLink::redraw_editor() {
+    if (app_.curve_editor) app_.curve_editor->redraw();
+}
+
+void VantorApp::HostLink::restyle_new_slot_button() {
+    if (app_.sidebar && !app_.sidebar->btn_slot_new.is_null())
+        app_.sidebar->btn_slot_new.configure({{"text", "📄 NEW PRESET"}, {"text_color", "#00CC66"}});
 }
 
 void VantorApp::HostLink::ip_field_changed(const std::string& text) {

@@ -13,12 +13,16 @@
 #include "sidebars/right_sidebar.h"
 #include "simulation/live_effects.h"
 #include "simulation/verdigo_engine.h"
+#include "slots/channel_bars.h"
+#include "slots/slot_commands.h"
 
 namespace korvelt {
 
 class VantorApp::HostLink final : public EditorHost,
                                   public ProfileFilesHost,
                                   public ModeSidebarHost,
+                                  public ChannelBarsHost,
+                                  public SlotsHost,
                                   public RightSidebarHost,
                                   public CareEngineHost,
                                   public EffectsHost,
@@ -62,6 +66,22 @@ public:
     void sync_with_tropical_weather() override { app_.sync_with_tropical_weather(); }
     void ip_field_changed(const std::string& text) override;
     void start_hardware_setup() override { app_.start_hardware_setup_process(); }
+    void add_slot() override { app_.add_mode(); }
+    void rename_slot() override { app_.rename_mode(); }
+    void delete_slot() override { app_.delete_mode(); }
+    void copy_slot() override { app_.copy_mode(); }
+    void edit_step(const StepPtr& step) override { app_.edit_step(step); }
+
+    // Slot commands and the channel bars.
+    Project& slot_project() override { return *app_.project; }
+    void set_active_slot(size_t index, ModePtr mode) override {
+        app_.active_slot_idx = index;
+        app_.active_mode = std::move(mode);
+    }
+    void rebuild_slot_list() override;
+    void refresh_step_list() override;
+    void redraw_editor() override;
+    void restyle_new_slot_button() override;
 
     // Fades and weather scenes (any thread).
     bool has_controller_link() const override { return app_.network_manager != nullptr; }

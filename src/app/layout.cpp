@@ -83,8 +83,9 @@ void VantorApp::_build_layout() {
     workspace.grid_rowconfigure(2, {{"minsize", 90}});
     workspace.grid_rowconfigure(3, {{"minsize", 85}});
 
-    bars_widget = std::make_unique<ChannelBarsWidget>(workspace, project);
-    bars_widget->frame.grid({{"row", 0}, {"column", 0}, {"sticky", "nsew"}, {"pady", {0, 5}}});
+    bars_widget = std::make_unique<ChannelBarsWidget>(workspace.child_path("bars"), project, host_link_.get(),
+                                                      [this](int ch, int pct) { handle_bar_widget_change(ch, pct); });
+    tk::call({"grid", bars_widget->path(), "-row", 0, "-column", 0, "-sticky", "nsew", "-pady", tk::call({"list", 0, 5})});
 
     curve_editor = std::make_unique<DayScheduleEditor>(
         workspace.child_path("editor"), project, &editor_host(), [this] { handle_editor_data_mutated(); },

@@ -136,7 +136,7 @@ void VantorApp::load_profile_from_file(const std::string& file_path) {
         if (curve_editor) curve_editor->project = project;
         if (sidebar) sidebar->rebuild_profile_list(*project);
         if (!project->modes.empty()) select_profile(project->modes, 0);
-        if (step_list) step_list->refresh_steps(*active_mode);
+        if (step_list) step_list->refresh_steps(active_mode);
         for (const LogLine& line : out.log) log_message(line.text, line.level);
         if (out.redraw_editor && curve_editor) curve_editor->redraw();
     } catch (const std::exception& e) {

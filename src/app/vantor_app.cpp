@@ -88,7 +88,7 @@ VantorApp::VantorApp() : root(ui::Options{}), host_link_(std::make_unique<HostLi
 
     _build_layout();
     sidebar->rebuild_profile_list(*project);
-    step_list->refresh_steps(*active_mode);
+    step_list->refresh_steps(active_mode);
     tk::after(50, [this] { _auto_load_at_start(); });
     _global_ui_button_guard();
 }

@@ -16,6 +16,7 @@
 #include "model/project.h"
 #include "simulation/live_effects.h"
 #include "simulation/weather_sync.h"
+#include "slots/slot_commands.h"
 #include "tk/events.h"
 #include "ui/button.h"
 #include "ui/combo_box.h"
@@ -71,8 +72,20 @@ public:
     // The play button's look while the simulation is stopped.
     void _show_play_button_idle();
 
-    // Profile slots and the light at a minute.
+    // Profile slots (app/profile_slots.cpp): the active slot shown in every view (an index
+    // past the list changes nothing), the indicators of the shown profile's effects, the
+    // left panel's slot commands, and the hand-over between step list, bars and editor.
     void select_profile(const std::vector<ModePtr>& modes, size_t index);
+    void update_global_status_indicators();
+    void add_mode();
+    void copy_mode();
+    void rename_mode();
+    void delete_mode();
+    SlotFolders slot_folders() const;
+    // The step becomes the editor's selection, with the cursor and the light at its minute.
+    void edit_step(const StepPtr& step);
+    // A level set on a channel bar goes into the editor's selected step of the active profile.
+    void handle_bar_widget_change(int ch_idx, int pct_value);
     // The active mode in the step list, the day editor and the light at minute 0.
     void _show_active_mode();
     // The one way the light of a minute reaches the screen: channel bars, editor cursor and

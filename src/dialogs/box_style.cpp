@@ -15,11 +15,15 @@ BoxColors draw_box_colors() {
     return c;
 }
 
+std::string centred_position(int parent_x, int parent_y, int parent_width, int parent_height, int width, int height) {
+    const long long x = parent_x + floor_div(static_cast<long long>(parent_width) - width, 2LL);
+    const long long y = parent_y + floor_div(static_cast<long long>(parent_height) - height, 2LL);
+    return "+" + std::to_string(x) + "+" + std::to_string(y);
+}
+
 std::string box_geometry(int parent_x, int parent_y, int parent_width, int parent_height) {
-    const long long x = parent_x + floor_div(static_cast<long long>(parent_width) - BOX_WIDTH, 2LL);
-    const long long y = parent_y + floor_div(static_cast<long long>(parent_height) - BOX_HEIGHT, 2LL);
-    return std::to_string(BOX_WIDTH) + "x" + std::to_string(BOX_HEIGHT) + "+" + std::to_string(x) + "+" +
-           std::to_string(y);
+    return std::to_string(BOX_WIDTH) + "x" + std::to_string(BOX_HEIGHT) +
+           centred_position(parent_x, parent_y, parent_width, parent_height, BOX_WIDTH, BOX_HEIGHT);
 }
 
 }  // namespace korvelt::dialogs

@@ -152,6 +152,10 @@ void registry_renumber(Json& slots) {
 void registry_write(const std::filesystem::path& file, const Json& slots) {
     Json registry = Json::object();
     registry["slots"] = slots;
+    registry_write_object(file, registry);
+}
+
+void registry_write_object(const std::filesystem::path& file, const Json& registry) {
     write_file_atomic(file, dump_document(registry));
 }
 

@@ -60,6 +60,8 @@ void registry_renumber(Json& slots);
 // R10 Write back: replaces the file with {"slots": slots} in the document layout (4-space
 // indent, non-ASCII unescaped). Throws FileWriteError; the old file then stays as it was.
 void registry_write(const std::filesystem::path& file, const Json& slots);
+// The same for a whole registry object, its other members kept as they are.
+void registry_write_object(const std::filesystem::path& file, const Json& registry);
 
 // L1 Write last path: the file holds the path's text, UTF-8, no line end. Throws FileWriteError.
 void last_path_write(const std::filesystem::path& file, const std::string& path);

@@ -71,10 +71,4 @@ const FadeLook& fade_look(bool fade) {
     return fade ? FADE : JUMP;
 }
 
-std::string delete_dialog_position(int win_x, int win_y, int win_w, int win_h) {
-    const long long x = win_x + floor_div(static_cast<long long>(win_w), 2LL) - 170;
-    const long long y = win_y + floor_div(static_cast<long long>(win_h), 2LL) - 80;
-    return "+" + std::to_string(x) + "+" + std::to_string(y);
-}
-
 }  // namespace korvelt::editor

@@ -55,7 +55,4 @@ struct FadeLook {
 };
 const FadeLook& fade_look(bool fade);
 
-// Position of the 340 x 160 delete confirmation over the middle of the main window.
-std::string delete_dialog_position(int win_x, int win_y, int win_w, int win_h);
-
 }  // namespace korvelt::editor

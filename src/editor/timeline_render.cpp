@@ -6,6 +6,8 @@
 
 #include "editor/timeline_edit.h"
 #include "editor/timeline_geometry.h"
+#include "model/channels.h"
+#include "slots/scale_color.h"
 #include "ui/palette.h"
 
 namespace korvelt::editor {
@@ -36,21 +38,6 @@ std::string trimmed(const std::string& text) {
     return text.substr(a, text.find_last_not_of(ws) - a + 1);
 }
 
-int hex_pair(const std::string& s, size_t at) {
-    if (at + 2 > s.size()) throw std::invalid_argument("channel colour too short: " + s);
-    int v = 0;
-    for (size_t i = at; i < at + 2; ++i) {
-        const char c = s[i];
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else throw std::invalid_argument("channel colour is not hexadecimal: " + s);
-        v = v * 16 + d;
-    }
-    return v;
-}
-
 class ItemList {
 public:
     explicit ItemList(std::vector<CanvasItem>& out) : out_(out) {}
@@ -75,25 +62,19 @@ std::string two_digits(int v) {
 }  // namespace
 
 std::string channel_label(const std::string& name, int ch, const std::string& lang) {
-    const std::string n = trimmed(name);
-    std::string label = n;
-    if (n.find("Canal") != std::string::npos || n.find("Channel") != std::string::npos ||
-        n.find("Kanal") != std::string::npos) {
+    std::string label = trimmed(name);
+    if (names_default_channel(label)) {
         label = (lang == "de" ? "Kanal " : "Channel ") + std::to_string(ch + 1);
     }
     return first_chars(label, 9);
 }
 
 std::string scaled_color(const std::string& hex_color, double factor) {
-    const size_t start = hex_color.find_first_not_of('#');
-    const std::string digits = start == std::string::npos ? std::string() : hex_color.substr(start);
-    int rgb[3];
-    for (int i = 0; i < 3; ++i) {
-        const double v = hex_pair(digits, static_cast<size_t>(2 * i)) * factor;
-        rgb[i] = std::clamp(static_cast<int>(v), 0, 255);  // levels are 0..100, so this only guards
-    }
+    const auto rgb = _scale_color(hex_color, factor);
     char buf[16];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+    // The editor's factors stay within 0..1, so the clamp only guards the colour's form.
+    std::snprintf(buf, sizeof buf, "#%02llx%02llx%02llx", std::clamp(rgb[0], 0LL, 255LL), std::clamp(rgb[1], 0LL, 255LL),
+                  std::clamp(rgb[2], 0LL, 255LL));
     return buf;
 }
 

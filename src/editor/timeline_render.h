@@ -52,7 +52,7 @@ std::vector<CanvasItem> build_timeline_items(const TimelineView& view);
 // The lane label of a channel name: "Channel N" ("Kanal N" in German) for the default
 // names, else the name itself; at most 9 characters are drawn.
 std::string channel_label(const std::string& name, int ch, const std::string& lang);
-// A channel colour scaled by a factor, each component truncated: "#rrggbb".
+// A channel colour scaled by a factor (_scale_color), written "#rrggbb".
 std::string scaled_color(const std::string& hex_color, double factor);
 
 }  // namespace korvelt::editor

@@ -14,6 +14,12 @@ std::vector<std::string>& names_list() {
 
 }  // namespace
 
+bool names_default_channel(std::string_view name) {
+    for (std::string_view word : {"Canal", "Channel", "Kanal"})
+        if (name.find(word) != std::string_view::npos) return true;
+    return false;
+}
+
 const std::vector<std::string>& default_ch_names() { return names_list(); }
 
 void set_default_ch_names(std::vector<std::string> names) {

@@ -15,6 +15,10 @@ inline constexpr int MAX_STEPS = 48;  // the most steps a mode is meant to hold
 inline constexpr std::array<std::string_view, NUM_CH> DEFAULT_CH_COLORS = {"#E8F4FF", "#F4C17F", "#FF4422",
                                                                            "#00CC44", "#3399FF"};
 
+// True for a name in the default style, which displays replace by the channel's name in the
+// interface language: one holding "Canal", "Channel" or "Kanal" (case-sensitive).
+bool names_default_channel(std::string_view name);
+
 // DEFAULT_CH_NAMES: the channel names new projects copy. Starts as "Canal 1 – Cool White" ...
 // "Canal 5 – Blue"; the language switch replaces it. GUI thread only.
 const std::vector<std::string>& default_ch_names();

@@ -4,6 +4,7 @@
 #include "ui/font.h"
 #include "ui/palette.h"
 #include "net/controller_address.h"
+#include "util/paths.h"
 
 namespace korvelt {
 
@@ -12,10 +13,14 @@ namespace {
 struct SlotCommandLook {
     const char* text;
     const char* colour;
+    void (ModeSidebarHost::*command)();
 };
 // New, rename, delete, copy.
 constexpr SlotCommandLook SLOT_COMMANDS[] = {
-    {"📄 NEW PRESET", "#00CC66"}, {"✏️ RENAME", "#FFBB22"}, {"❌ DELETE", "#FF4444"}, {"■ COPY", "#E8E8F0"}};
+    {"📄 NEW PRESET", "#00CC66", &ModeSidebarHost::add_slot},
+    {"✏️ RENAME", "#FFBB22", &ModeSidebarHost::rename_slot},
+    {"❌ DELETE", "#FF4444", &ModeSidebarHost::delete_slot},
+    {"■ COPY", "#E8E8F0", &ModeSidebarHost::copy_slot}};
 
 }  // namespace
 
@@ -52,7 +57,8 @@ ModernModeSidebar::ModernModeSidebar(ModeSidebarHost& owner, const ui::Widget& m
                                         {"text_color", look.colour},
                                         {"fg_color", BG_CARD},
                                         {"height", 28},
-                                        {"font", {"Consolas", 10, "bold"}}});
+                                        {"font", {"Consolas", 10, "bold"}},
+                                        {"command", [this, command = look.command] { (app.*command)(); }}});
         b.grid({{"row", row}, {"column", column}, {"padx", 2}, {"pady", 2}, {"sticky", "ew"}});
         return b;
     };
@@ -67,7 +73,7 @@ ModernModeSidebar::ModernModeSidebar(ModeSidebarHost& owner, const ui::Widget& m
                                        {"text_color", FG_MUTED},
                                        {"font", {"Consolas", 10, "bold"}}});
     lbl_zeit_title.pack({{"anchor", "w"}, {"padx", 12}, {"pady", {8, 2}}});
-    step_list = std::make_unique<ModernStepList>(frame);
+    step_list = std::make_unique<ModernStepList>(frame, app, app_paths().translations_path);
     step_list->frame.pack({{"fill", "both"}, {"expand", true}, {"padx", 12}});
 
     ui::Label(frame, {{"text", "STATUS / LOG"}, {"text_color", FG_MUTED}, {"font", {"Consolas", 10, "bold"}}})
@@ -104,6 +110,7 @@ void ModernModeSidebar::show_slot_command_labels() {
 }
 
 void ModernModeSidebar::set_step_count(size_t count) {
+    if (lbl_zeit_title.is_null()) return;
     lbl_zeit_title.configure({{"text", "TIME STEPS (" + std::to_string(count) + " Steps)"}});
 }
 

@@ -14,10 +14,9 @@
 
 namespace korvelt {
 
-// What the left panel asks of the studio.
-class ModeSidebarHost {
+// What the left panel and its step list ask of the studio.
+class ModeSidebarHost : public StepListHost {
 public:
-    virtual ~ModeSidebarHost() = default;
     // The index of the slot being edited.
     virtual size_t active_slot() const = 0;
     // A slot button was clicked.
@@ -26,6 +25,11 @@ public:
     virtual void ip_field_changed(const std::string& text) = 0;
     // The hardware-setup button was pressed.
     virtual void start_hardware_setup() = 0;
+    // The four slot command buttons.
+    virtual void add_slot() = 0;
+    virtual void rename_slot() = 0;
+    virtual void delete_slot() = 0;
+    virtual void copy_slot() = 0;
 };
 
 class ModernModeSidebar {
@@ -49,6 +53,7 @@ public:
     std::vector<ui::Button> slot_buttons;
     ui::Button btn_slot_new, btn_slot_name, btn_slot_delete, btn_slot_copy;
     ui::Label lbl_zeit_title;
+    ui::Label lbl_status_weather, lbl_status_fade;  // the effect indicators; none yet
     std::unique_ptr<ModernStepList> step_list;
     std::string log_box;  // Tk path of the read-only log text
 };

@@ -1,33 +1,224 @@
 #include "slots/channel_bars.h"
 
-#include <algorithm>
-#include <cmath>
-
+#include "model/channel_color.h"
 #include "model/channels.h"
+#include "slots/bar_figures.h"
+#include "tk/callbacks.h"
+#include "tk/interp.h"
+#include "ui/font.h"
 #include "ui/palette.h"
+#include "util/convert.h"
 
 namespace korvelt {
 
-ChannelBarsWidget::ChannelBarsWidget(const ui::Widget& master, ProjectPtr p) : project(std::move(p)) {
-    frame = ui::Frame(master, {{"fg_color", BG_CARD}, {"corner_radius", 8}, {"height", 130}});
-    for (int c = 0; c < NUM_CH; ++c) {
-        frame.grid_columnconfigure(c, {{"weight", 1}});
-        const std::string name = c < static_cast<int>(project->ch_names.size()) ? project->ch_names[c] : "";
-        const std::string colour = c < static_cast<int>(project->ch_colors.size()) ? project->ch_colors[c] : FG_MAIN;
-        ui::Label(frame, {{"text", name}, {"text_color", colour}, {"font", {"Consolas", 10, "bold"}}})
-            .grid({{"row", 0}, {"column", c}, {"padx", 6}, {"pady", {8, 2}}});
-        ui::Label value(frame, {{"text", "0"}, {"text_color", FG_MAIN}, {"font", {"Consolas", 11}}, {"width", 48}});
-        value.grid({{"row", 1}, {"column", c}, {"pady", {0, 8}}});
-        value_labels.push_back(value);
+namespace {
+
+std::optional<std::string> tk_choose_color(const std::string& parent, const std::string& initial,
+                                           const std::string& title) {
+    const std::string chosen =
+        tk::call({"tk_chooseColor", "-initialcolor", initial, "-title", title, "-parent", parent});
+    if (chosen.empty()) return std::nullopt;
+    return chosen;
+}
+
+std::string entry_or(const std::vector<std::string>& list, int index, const char* missing) {
+    return index >= 0 && static_cast<size_t>(index) < list.size() ? list[index] : std::string(missing);
+}
+
+void pack(const std::string& path, tk::Words options) {
+    tk::Words words{"pack", path};
+    words.insert(words.end(), options.begin(), options.end());
+    tk::call(words);
+}
+
+tk::Word pair(int a, int b) { return tk::Word(std::to_string(a) + " " + std::to_string(b)); }
+
+}  // namespace
+
+ChannelBarsWidget::ChannelBarsWidget(std::string path, ProjectPtr p, ChannelBarsHost* host,
+                                     std::function<void(int, int)> change)
+    : project(std::move(p)), on_change(std::move(change)), path_(std::move(path)), host_(host) {
+    tk::call({"frame", path_, "-background", BG_CARD});
+    choose_color = [window = tk::call({"winfo", "toplevel", path_})](const std::string& initial,
+                                                                     const std::string& title) {
+        return tk_choose_color(window, initial, title);
+    };
+    _build();
+}
+
+ChannelBarsWidget::~ChannelBarsWidget() { tk::try_call({"destroy", path_}); }
+
+void ChannelBarsWidget::_build() {
+    const std::string small = ui::Font("Consolas", 9).name();
+    const std::string header = path_ + ".header";
+    tk::call({"frame", header, "-background", BG_CARD});
+    pack(header, {"-fill", "x", "-padx", 10, "-pady", pair(6, 2)});
+    lbl_table_channel = header + ".channel";
+    tk::call({"label", lbl_table_channel, "-text", "Channel", "-width", 22, "-anchor", "w", "-foreground", FG_MUTED,
+              "-background", BG_CARD, "-font", small});
+    pack(lbl_table_channel, {"-side", "left"});
+    lbl_table_brightness = header + ".brightness";
+    tk::call({"label", lbl_table_brightness, "-text", "Brightness", "-foreground", FG_MUTED, "-background", BG_CARD,
+              "-font", small});
+    pack(lbl_table_brightness, {"-side", "left", "-padx", pair(0, 8)});
+    tk::call({"label", header + ".pct", "-text", "%", "-foreground", FG_MUTED, "-background", BG_CARD, "-font", small});
+    pack(header + ".pct", {"-side", "right", "-padx", pair(0, 6)});
+
+    tk::call({"frame", path_ + ".sep_top", "-height", 1, "-background", BORDER});
+    pack(path_ + ".sep_top", {"-fill", "x", "-padx", 10, "-pady", pair(0, 4)});
+
+    for (int i = 0; i < NUM_CH; ++i) {
+        const std::string row = path_ + ".row" + std::to_string(i);
+        const std::string color = entry_or(project->ch_colors, i, "#444466");
+        tk::call({"frame", row, "-background", BG_CARD});
+        pack(row, {"-fill", "x", "-padx", 10, "-pady", 2});
+
+        Row r{row + ".dot", ui::StringVar(entry_or(project->ch_names, i, "")), row + ".bar", "", "",
+              ui::StringVar("0"), ui::BooleanVar(true), color, row + ".spin"};
+        tk::call({"label", r.dot, "-text", "", "-background", color, "-width", 2, "-relief", "flat", "-cursor", "hand2"});
+        pack(r.dot, {"-side", "left", "-padx", pair(0, 6)});
+
+        const std::string name = row + ".name";
+        tk::call({"entry", name, "-textvariable", r.name_var.name(), "-width", 20, "-background", BG_INPUT,
+                  "-foreground", "#FFFFFF", "-insertbackground", "#FFFFFF", "-relief", "flat", "-font",
+                  ui::Font("Consolas", 11).name(), "-highlightthickness", 0});
+        pack(name, {"-side", "left", "-padx", pair(0, 8)});
+
+        tk::call({"canvas", r.canvas, "-background", BG_BAR, "-height", BAR_H, "-highlightthickness", 0, "-cursor",
+                  "hand2"});
+        pack(r.canvas, {"-side", "left", "-fill", "x", "-expand", 1, "-padx", pair(0, 8)});
+        r.bar_id = tk::call({r.canvas, "create", "rectangle", 0, 3, 0, BAR_H - 3, "-fill", color, "-outline", ""});
+        r.txt_id = tk::call({r.canvas, "create", "text", 8, BAR_H / 2, "-text", "", "-fill", "#FFFFFF", "-font",
+                             ui::Font("Consolas", 12, "bold").name(), "-anchor", "w"});
+
+        const std::string spin_command = tk::command([this, i](const tk::Args&) { _spinbox_change(i); });
+        tk::call({"spinbox", r.spin_box, "-textvariable", r.pct_var.name(), "-from", 0, "-to", 100, "-increment", 1,
+                  "-width", 4, "-background", BG_INPUT, "-foreground", FG_MAIN, "-insertbackground", FG_MAIN,
+                  "-relief", "flat", "-buttonbackground", BG_CARD, "-font", small, "-command", spin_command});
+        pack(r.spin_box, {"-side", "left"});
+
+        const std::string check_command = tk::command([this, i](const tk::Args&) { _vis_change(i); });
+        const std::string check = row + ".visible";
+        tk::call({"checkbutton", check, "-variable", r.vis_var.name(), "-text", "", "-background", BG_CARD,
+                  "-foreground", FG_MUTED, "-selectcolor", BG_INPUT, "-relief", "flat", "-command", check_command});
+        pack(check, {"-side", "right", "-padx", pair(4, 0)});
+        tk::call({"label", row + ".eye", "-text", "👁", "-foreground", FG_MUTED, "-background", BG_CARD, "-font", small});
+        pack(row + ".eye", {"-side", "right"});
+        tk::delete_with_widget(row, {spin_command, check_command});
+
+        ui::Widget(r.dot).bind("<Button-1>", [this, i] { _pick_color(i); });
+        ui::Widget name_field(name);
+        name_field.bind("<Return>", [this, i] { _save_name(i); });
+        name_field.bind("<FocusOut>", [this, i] { _save_name(i); });
+        ui::Widget bar(r.canvas);
+        for (const char* event : {"<Button-1>", "<B1-Motion>"}) {
+            bar.bind(event, [this, i](const ui::Event& e) {
+                _bar_click(i, e.x);
+                return "break";
+            });
+        }
+        ui::Widget spin(r.spin_box);
+        spin.bind("<Return>", [this, i] { _spinbox_change(i); });
+        spin.bind("<FocusOut>", [this, i] { _spinbox_change(i); });
+        rows.push_back(std::move(r));
     }
-    percentages.assign(value_labels.size(), 0.0);
+
+    tk::call({"frame", path_ + ".sep_bottom", "-height", 1, "-background", BORDER});
+    pack(path_ + ".sep_bottom", {"-fill", "x", "-padx", 10, "-pady", pair(4, 6)});
+}
+
+void ChannelBarsWidget::set_brightness(int ch, double pct, bool redraw) {
+    rows.at(ch).pct_var.set(std::to_string(clamp_percent(pct)));
+    if (redraw) _redraw_bar(ch);
 }
 
 void ChannelBarsWidget::set_all_brightness(const std::vector<double>& values) {
-    for (size_t c = 0; c < percentages.size() && c < values.size(); ++c)
-        percentages[c] = std::isnan(values[c]) ? 0.0 : std::clamp(values[c], 0.0, 100.0);
-    for (size_t c = 0; c < value_labels.size(); ++c)
-        value_labels[c].configure({{"text", std::to_string(static_cast<int>(percentages[c] * 1023 / 100))}});
+    for (size_t i = 0; i < values.size() && i < rows.size(); ++i) set_brightness(static_cast<int>(i), values[i], false);
+    for (size_t i = 0; i < rows.size(); ++i) _redraw_bar(static_cast<int>(i));
+}
+
+std::optional<int> ChannelBarsWidget::get_brightness(int ch) const {
+    return spin_box_level(rows.at(ch).pct_var.get());
+}
+
+std::vector<int> ChannelBarsWidget::get_all_brightness() const {
+    std::vector<int> levels;
+    for (size_t i = 0; i < rows.size(); ++i) levels.push_back(get_brightness(static_cast<int>(i)).value_or(0));
+    return levels;
+}
+
+bool ChannelBarsWidget::is_visible(int ch) const { return rows.at(ch).vis_var.get(); }
+
+std::string ChannelBarsWidget::get_color(int ch) const { return rows.at(ch).color; }
+
+int ChannelBarsWidget::canvas_width(int ch) const {
+    return bar_width(tk::to_int(tk::call({"winfo", "width", rows.at(ch).canvas})));
+}
+
+void ChannelBarsWidget::_redraw_bar(int ch) {
+    const Row& r = rows.at(ch);
+    const std::optional<int> pct = get_brightness(ch);
+    if (!pct) return;  // the spin box holds no number: the bar stays as it was
+    const int w = fill_width(*pct, canvas_width(ch));
+    std::string language = "en";
+    if (host_) {
+        try {
+            language = host_->current_lang();
+        } catch (...) {
+        }
+    }
+    const std::string name =
+        bar_channel_name(entry_or(project->ch_names, ch, ""), ch, language);
+    tk::call({r.canvas, "itemconfigure", r.bar_id, "-fill", r.vis_var.get() ? r.color : "#444466"});
+    tk::call({r.canvas, "coords", r.bar_id, 0, 3, std::max(2, w), BAR_H - 3});
+    tk::call({r.canvas, "itemconfigure", r.txt_id, "-text", bar_label(*pct, w, name), "-fill", "#FFFFFF", "-font",
+              ui::Font("Consolas", 12, "bold").name()});
+    tk::call({r.canvas, "coords", r.txt_id, 10, BAR_H / 2});
+}
+
+void ChannelBarsWidget::repaint_editor() {
+    if (host_) host_->redraw_editor();
+}
+
+void ChannelBarsWidget::_bar_click(int ch, double x) {
+    const int pct = percent_at(x, canvas_width(ch));
+    set_brightness(ch, pct);
+    if (on_change) on_change(ch, pct);
+    repaint_editor();
+}
+
+void ChannelBarsWidget::_spinbox_change(int ch) {
+    const std::optional<int> pct = get_brightness(ch);
+    if (!pct) return;
+    set_brightness(ch, *pct);
+    if (on_change) on_change(ch, *pct);
+    repaint_editor();
+}
+
+void ChannelBarsWidget::_vis_change(int ch) {
+    _redraw_bar(ch);
+    repaint_editor();
+}
+
+void ChannelBarsWidget::set_row_color(int ch, const std::string& color) {
+    Row& r = rows.at(ch);
+    r.color = color;
+    tk::call({r.dot, "configure", "-background", color});
+    if (static_cast<size_t>(ch) < project->ch_colors.size()) project->ch_colors[ch] = color;
+    _redraw_bar(ch);
+}
+
+void ChannelBarsWidget::_pick_color(int ch) {
+    if (!choose_color) return;
+    const std::optional<std::string> chosen = choose_color(rows.at(ch).color, "Farbe Kanal " + std::to_string(ch + 1));
+    if (chosen) set_row_color(ch, *chosen);
+}
+
+void ChannelBarsWidget::_save_name(int ch) {
+    const std::string name = py_strip(rows.at(ch).name_var.get());
+    if (name.empty()) return;
+    if (static_cast<size_t>(ch) < project->ch_names.size()) project->ch_names[ch] = name;
+    if (const std::optional<std::string> color = color_for_name(name)) set_row_color(ch, *color);
 }
 
 }  // namespace korvelt

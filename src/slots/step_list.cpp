@@ -1,34 +1,86 @@
 #include "slots/step_list.h"
 
+#include <cstdio>
+
+#include "i18n/translations.h"
 #include "model/channels.h"
+#include "tk/events.h"
 #include "ui/button.h"
 #include "ui/label.h"
-#include "ui/palette.h"
+#include "util/convert.h"
 
 namespace korvelt {
 
-ModernStepList::ModernStepList(const ui::Widget& master) {
-    frame = ui::Frame(master, {{"fg_color", "transparent"}});
+std::string step_list_title(const std::filesystem::path& translations, const std::string& language) {
+    return translated_text(translations, language, "lbl_timepoints_list")
+        .value_or("── TIME POINTS (JSON SCHEDULE) ──");
 }
 
-void ModernStepList::refresh_steps(const Mode& mode) {
-    for (auto& row : rows) row.destroy();
-    rows.clear();
-    for (const StepPtr& step : mode.sorted_steps()) {
-        ui::Frame row(frame, {{"fg_color", BG_CARD}, {"corner_radius", 6}});
-        row.pack({{"fill", "x"}, {"pady", 1}});
-        ui::Label(row, {{"text", "⏱ " + step->time_str()}, {"text_color", FG_MAIN}, {"font", {"Consolas", 10}}})
-            .pack({{"side", "left"}, {"padx", 4}});
-        for (size_t c = 0; c < step->brightness.size() && c < static_cast<size_t>(NUM_CH); ++c) {
-            ui::Label(row, {{"text", std::to_string(step->brightness[c]) + "%"},
-                            {"text_color", std::string(DEFAULT_CH_COLORS[c])},
-                            {"font", {"Consolas", 10}}})
-                .pack({{"side", "left"}, {"padx", 2}});
+std::string step_time_text(long long minute) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "⏱ %02lld:%02lld", floor_div(minute, 60LL), floor_mod(minute, 60LL));
+    return buf;
+}
+
+ModernStepList::ModernStepList(const ui::Widget& master, StepListHost& owner,
+                               const std::filesystem::path& translations)
+    : app(owner) {
+    frame = ui::ScrollableFrame(master, {{"fg_color", "#141426"},
+                                         {"corner_radius", 12},
+                                         {"label_text", step_list_title(translations, app.current_lang())},
+                                         {"label_fg_color", "transparent"},
+                                         {"label_text_color", "#6A6A8A"},
+                                         {"label_font", {"Consolas", 10, "bold"}}});
+}
+
+ModernStepList::~ModernStepList() { pending_->live = false; }
+
+void ModernStepList::refresh_steps(const ModePtr& mode) {
+    pending_->mode = nullptr;
+    pending_->queued = false;
+    for (ui::Frame& row : step_rows) row.destroy();
+    step_rows.clear();
+    if (!mode) return;
+    const auto steps = mode->sorted_steps();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const StepPtr& step = steps[i];
+        ui::Frame row(frame, {{"fg_color", i % 2 == 0 ? "#1A1A2E" : "#22223A"}, {"corner_radius", 6}});
+        row.pack({{"fill", "x"}, {"pady", 2}, {"padx", 4}});
+        step_rows.push_back(row);
+        ui::Label(row, {{"text", step_time_text(step->time_min)},
+                        {"font", {"Consolas", 11, "bold"}},
+                        {"text_color", "#E8E8F0"}})
+            .pack({{"side", "left"}, {"padx", 8}, {"pady", 3}});
+        ui::Frame values(row, {{"fg_color", "transparent"}});
+        values.pack({{"side", "left"}, {"expand", true}, {"fill", "x"}, {"padx", 4}});
+        for (int c = 0; c < NUM_CH; ++c) {
+            const int level = static_cast<size_t>(c) < step->brightness.size() ? step->brightness[c] : 0;
+            ui::Label(values, {{"text", std::to_string(level) + "%"},
+                               {"font", {"Consolas", 10, "bold"}},
+                               {"text_color", std::string(DEFAULT_CH_COLORS[c])},
+                               {"width", 32}})
+                .pack({{"side", "left"}, {"padx", 1}});
         }
-        ui::Button(row, {{"text", "Edit"}, {"width", 40}, {"height", 20}, {"font", {"Consolas", 10}}})
-            .pack({{"side", "right"}, {"padx", 4}});
-        rows.push_back(row);
+        StepListHost* host = &app;
+        ui::Button(row, {{"text", "Edit"},
+                         {"width", 45},
+                         {"height", 22},
+                         {"fg_color", "#2E2E50"},
+                         {"hover_color", "#00CC66"},
+                         {"font", {"Consolas", 10, "bold"}},
+                         {"command", [host, step] { host->edit_step(step); }}})
+            .pack({{"side", "right"}, {"padx", 6}, {"pady", 2}});
     }
+}
+
+void ModernStepList::refresh_soon(const ModePtr& mode) {
+    pending_->mode = mode;
+    if (pending_->queued) return;
+    pending_->queued = true;
+    tk::when_idle([this, pending = pending_] {
+        if (!pending->live || !pending->queued) return;
+        refresh_steps(pending->mode);
+    });
 }
 
 }  // namespace korvelt

@@ -25,6 +25,14 @@ TEST(BoxGeometry, CentresOverTheParentRoundingHalvesDown) {
     }
 }
 
+// The question dialogs: the step deletion (340x160), the slot deletion (350x160), the new slot (360x170).
+TEST(BoxGeometry, CentredPositionOfOtherSizes) {
+    EXPECT_EQ(centred_position(100, 50, 1550, 1020, 340, 160), "+705+480");
+    EXPECT_EQ(centred_position(100, 50, 1401, 1020, 340, 160), "+630+480");
+    EXPECT_EQ(centred_position(0, 0, 1, 1, 340, 160), "+-170+-80");
+    EXPECT_EQ(centred_position(0, 0, 1550, 1020, 360, 170), "+595+425");
+}
+
 TEST(BoxColors, FiveDrawsInFieldOrderFromTheirTables) {
     auto pick = [](auto& table) { return std::string(table[random_index(table.size())]); };
     for (unsigned seed : {3u, 99u}) {

@@ -96,8 +96,4 @@ TEST(InspectorTexts, FadeLooksAndDialogPlacement) {
     EXPECT_STREQ(jump.border_color, "#FF5500");
     EXPECT_STREQ(jump.hover_color, "#D44600");
     EXPECT_EQ(jump.border_width, 1);
-
-    EXPECT_EQ(delete_dialog_position(100, 50, 1550, 1020), "+705+480");
-    EXPECT_EQ(delete_dialog_position(100, 50, 1401, 1020), "+630+480");
-    EXPECT_EQ(delete_dialog_position(0, 0, 1, 1), "+-170+-80");
 }

@@ -192,7 +192,7 @@ TEST_F(Playback, TheStormButtonAddsAndRemovesItsStep) {
     ASSERT_EQ(day->steps.size(), 6u);
     EXPECT_TRUE(std::any_of(day->steps.begin(), day->steps.end(),
                             [&](const StepPtr& s) { return s->storm_fx_active && s->time_min == at; }));
-    EXPECT_EQ(app->step_list->rows.size(), 6u);
+    EXPECT_EQ(app->step_list->step_rows.size(), 6u);
     EXPECT_EQ(app->sidebar->lbl_zeit_title.cget("text").str(), "TIME STEPS (6)");
     EXPECT_EQ(canvas_items_of_type("polygon"), triangles + 1);
     EXPECT_EQ(app->right_sidebar->btn_storm_toggle.cget("text").str(), "ON");
@@ -206,7 +206,7 @@ TEST_F(Playback, TheStormButtonAddsAndRemovesItsStep) {
 
     app->right_sidebar->btn_storm_toggle.invoke();
     EXPECT_EQ(day->steps.size(), 5u);
-    EXPECT_EQ(app->step_list->rows.size(), 5u);
+    EXPECT_EQ(app->step_list->step_rows.size(), 5u);
     EXPECT_EQ(app->sidebar->lbl_zeit_title.cget("text").str(), "TIME STEPS (5)");
     EXPECT_EQ(canvas_items_of_type("polygon"), triangles);
     EXPECT_EQ(app->right_sidebar->btn_storm_toggle.cget("text").str(), "OFF");
