@@ -14,6 +14,7 @@
 
 #include "app/vantor_app.h"
 #include "bench_profiles.h"
+#include "bench_studio.h"
 #include "editor/day_schedule_editor.h"
 #include "sidebars/mode_sidebar.h"
 #include "sidebars/right_sidebar.h"
@@ -43,27 +44,12 @@ int loopback_receiver() {
 
 VantorApp& studio() {
     static VantorApp* app = [] {
-        tk::init();
-        const auto data = std::filesystem::temp_directory_path() / "korvelt-playback-bench";
-        AppPaths paths = make_app_paths(".", data);
-        create_data_folders(paths);
-        set_app_paths(paths);
         loopback_receiver();
-        auto* a = new VantorApp();
-        tk::pump_until([] { return false; }, std::chrono::milliseconds(300));  // the start-up restore
-        // Size the window so that the editor's canvas is 1000 pixels wide.
-        const int width = a->curve_editor->canvas_size().width;
-        tk::call({"wm", "geometry", ".", std::to_string(1550 + 1000 - width) + "x1020+0+0"});
-        tk::pump_until([a] { return a->curve_editor->canvas_size().width == 1000; }, std::chrono::seconds(5));
-        a->project->modes[0] = full_day();
-        a->select_profile(a->project->modes, 0);
+        VantorApp* a = &bench_studio("korvelt-playback-bench");
         a->sidebar->ip_entry.erase(0, "end");
         a->sidebar->ip_entry.insert(0, "127.0.0.1");
         a->right_sidebar->clouds_active = true;
         a->sim_speed = 256;
-        bool settled = false;  // the new step list's windows are mapped and drawn
-        tk::after(500, [&] { settled = true; });
-        tk::wait_until([&] { return settled; });
         return a;
     }();
     return *app;

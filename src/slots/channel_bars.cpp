@@ -91,35 +91,37 @@ void ChannelBarsWidget::_build() {
         r.txt_id = tk::call({r.canvas, "create", "text", 8, BAR_H / 2, "-text", "", "-fill", "#FFFFFF", "-font",
                              ui::Font("Consolas", 12, "bold").name(), "-anchor", "w"});
 
-        const std::string spin_command = tk::command([this, i](const tk::Args&) { _spinbox_change(i); });
+        std::vector<std::string> commands;
+        commands.push_back(tk::command([this, i](const tk::Args&) { _spinbox_change(i); }));
         tk::call({"spinbox", r.spin_box, "-textvariable", r.pct_var.name(), "-from", 0, "-to", 100, "-increment", 1,
                   "-width", 4, "-background", BG_INPUT, "-foreground", FG_MAIN, "-insertbackground", FG_MAIN,
-                  "-relief", "flat", "-buttonbackground", BG_CARD, "-font", small, "-command", spin_command});
+                  "-relief", "flat", "-buttonbackground", BG_CARD, "-font", small, "-command", commands.back()});
         pack(r.spin_box, {"-side", "left"});
 
-        const std::string check_command = tk::command([this, i](const tk::Args&) { _vis_change(i); });
+        commands.push_back(tk::command([this, i](const tk::Args&) { _vis_change(i); }));
         const std::string check = row + ".visible";
         tk::call({"checkbutton", check, "-variable", r.vis_var.name(), "-text", "", "-background", BG_CARD,
-                  "-foreground", FG_MUTED, "-selectcolor", BG_INPUT, "-relief", "flat", "-command", check_command});
+                  "-foreground", FG_MUTED, "-selectcolor", BG_INPUT, "-relief", "flat", "-command", commands.back()});
         pack(check, {"-side", "right", "-padx", pair(4, 0)});
         tk::call({"label", row + ".eye", "-text", "👁", "-foreground", FG_MUTED, "-background", BG_CARD, "-font", small});
         pack(row + ".eye", {"-side", "right"});
-        tk::delete_with_widget(row, {spin_command, check_command});
 
-        ui::Widget(r.dot).bind("<Button-1>", [this, i] { _pick_color(i); });
-        ui::Widget name_field(name);
-        name_field.bind("<Return>", [this, i] { _save_name(i); });
-        name_field.bind("<FocusOut>", [this, i] { _save_name(i); });
-        ui::Widget bar(r.canvas);
-        for (const char* event : {"<Button-1>", "<B1-Motion>"}) {
-            bar.bind(event, [this, i](const ui::Event& e) {
-                _bar_click(i, e.x);
-                return "break";
-            });
-        }
-        ui::Widget spin(r.spin_box);
-        spin.bind("<Return>", [this, i] { _spinbox_change(i); });
-        spin.bind("<FocusOut>", [this, i] { _spinbox_change(i); });
+        auto on = [&commands](const std::string& widget, const char* event, std::function<void()> fn) {
+            commands.push_back(tk::bind(widget, event, {}, [fn = std::move(fn)](const tk::Args&) { fn(); }));
+        };
+        on(r.dot, "<Button-1>", [this, i] { _pick_color(i); });
+        on(name, "<Return>", [this, i] { _save_name(i); });
+        on(name, "<FocusOut>", [this, i] { _save_name(i); });
+        on(r.spin_box, "<Return>", [this, i] { _spinbox_change(i); });
+        on(r.spin_box, "<FocusOut>", [this, i] { _spinbox_change(i); });
+        // A press or drag on the bar is the bar's alone: no later binding sees it.
+        commands.push_back(tk::command_with_code([this, i](const tk::Args& a) {
+            _bar_click(i, a.empty() ? 0.0 : tk::to_double(a[0]));
+            return TCL_BREAK;
+        }));
+        for (const char* event : {"<Button-1>", "<B1-Motion>"})
+            tk::call({"bind", r.canvas, event, tk::list_text({commands.back(), "%x"})});
+        tk::delete_with_widget(row, std::move(commands));
         rows.push_back(std::move(r));
     }
 

@@ -1,6 +1,7 @@
 #include "slots/step_list.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "i18n/translations.h"
 #include "model/channels.h"
@@ -51,6 +52,16 @@ void ModernStepList::refresh_steps(const ModePtr& mode) {
                         {"font", {"Consolas", 11, "bold"}},
                         {"text_color", "#E8E8F0"}})
             .pack({{"side", "left"}, {"padx", 8}, {"pady", 3}});
+        // The button is placed before the levels, so a narrow panel narrows the levels, not the button.
+        StepListHost* host = &app;
+        ui::Button(row, {{"text", "Edit"},
+                         {"width", 45},
+                         {"height", 22},
+                         {"fg_color", "#2E2E50"},
+                         {"hover_color", "#00CC66"},
+                         {"font", {"Consolas", 10, "bold"}},
+                         {"command", [host, step] { host->edit_step(step); }}})
+            .pack({{"side", "right"}, {"padx", 6}, {"pady", 2}});
         ui::Frame values(row, {{"fg_color", "transparent"}});
         values.pack({{"side", "left"}, {"expand", true}, {"fill", "x"}, {"padx", 4}});
         for (int c = 0; c < NUM_CH; ++c) {
@@ -61,26 +72,32 @@ void ModernStepList::refresh_steps(const ModePtr& mode) {
                                {"width", 32}})
                 .pack({{"side", "left"}, {"padx", 1}});
         }
-        StepListHost* host = &app;
-        ui::Button(row, {{"text", "Edit"},
-                         {"width", 45},
-                         {"height", 22},
-                         {"fg_color", "#2E2E50"},
-                         {"hover_color", "#00CC66"},
-                         {"font", {"Consolas", 10, "bold"}},
-                         {"command", [host, step] { host->edit_step(step); }}})
-            .pack({{"side", "right"}, {"padx", 6}, {"pady", 2}});
     }
 }
 
 void ModernStepList::refresh_soon(const ModePtr& mode) {
+    using Clock = std::chrono::steady_clock;
     pending_->mode = mode;
+    pending_->last_request = Clock::now();
     if (pending_->queued) return;
     pending_->queued = true;
-    tk::when_idle([this, pending = pending_] {
+    pending_->first_request = pending_->last_request;
+
+    // Checks back until the requests pause; `check` holds itself only through the timer.
+    auto check = std::make_shared<std::function<void()>>();
+    *check = [this, pending = pending_, weak = std::weak_ptr<std::function<void()>>(check)] {
         if (!pending->live || !pending->queued) return;
-        refresh_steps(pending->mode);
-    });
+        const auto now = Clock::now();
+        const auto quiet = now - pending->last_request;
+        if (quiet >= REFRESH_PAUSE || now - pending->first_request >= REFRESH_MAX_WAIT) {
+            const ModePtr target = pending->mode;  // refresh_steps clears what is pending
+            refresh_steps(target);
+            return;
+        }
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(REFRESH_PAUSE - quiet);
+        if (auto again = weak.lock()) tk::after(static_cast<int>(wait.count()) + 1, [again] { (*again)(); });
+    };
+    tk::after(static_cast<int>(REFRESH_PAUSE.count()), [check] { (*check)(); });
 }
 
 }  // namespace korvelt

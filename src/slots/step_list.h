@@ -3,6 +3,7 @@
 // levels in the channel colours and an Edit button that opens the step in the day editor.
 // It edits nothing itself; every refresh rebuilds all rows.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,9 +42,13 @@ public:
     // One row per step of `mode` in time order; no rows for a null mode. A pending
     // refresh_soon is dropped.
     void refresh_steps(const ModePtr& mode);
-    // The same rebuild once the event loop is idle, however often it is asked for before:
-    // a dragged channel bar asks at every pointer motion.
+    // The same rebuild, once the requests pause for REFRESH_PAUSE (and at least every
+    // REFRESH_MAX_WAIT while they go on): a dragged channel bar asks at every pointer motion,
+    // and a rebuild of a full day takes longer than the interval between motions. The last
+    // request always lands.
     void refresh_soon(const ModePtr& mode);
+    static constexpr std::chrono::milliseconds REFRESH_PAUSE{150};
+    static constexpr std::chrono::milliseconds REFRESH_MAX_WAIT{1000};
 
     StepListHost& app;
     ui::ScrollableFrame frame;
@@ -54,6 +59,7 @@ private:
         ModePtr mode;
         bool queued = false;
         bool live = true;
+        std::chrono::steady_clock::time_point first_request, last_request;
     };
     std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
 };
