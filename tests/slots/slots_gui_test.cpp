@@ -11,6 +11,7 @@
 
 #include "app/vantor_app.h"
 #include "editor/day_schedule_editor.h"
+#include "model/channel_color.h"
 #include "sidebars/mode_sidebar.h"
 #include "slots/bar_figures.h"
 #include "slots/channel_bars.h"
@@ -325,6 +326,73 @@ TEST_F(Slots, BarPressesAndDragsSetTheLevelAndSpinBoxesClamp) {
     app.bars_widget->set_all_brightness({120, -5, 50});
     // Channel 3 keeps its 30; channel 4 still holds "abc", no level.
     EXPECT_EQ(app.bars_widget->get_all_brightness(), (std::vector<int>{100, 0, 50, 30, 0}));
+}
+
+TEST_F(Slots, ColoursNamesAndVisibilityGoIntoTheRowAndTheProject) {
+    ChannelBarsWidget& bars = *app.bars_widget;
+    const ProjectPtr project = app.project;
+    const std::vector<std::string> names = project->ch_names, colors = project->ch_colors;
+    auto dot_color = [&](int ch) { return tk::call({bars.rows[ch].dot, "cget", "-background"}); };
+    auto bar_fill = [&](int ch) {
+        return tk::call({bars.rows[ch].canvas, "itemcget", bars.rows[ch].bar_id, "-fill"});
+    };
+    const unsigned long repaints = app.curve_editor->redraw_count();
+
+    std::string asked;
+    std::optional<std::string> answer = "#123abc";
+    auto chooser = bars.choose_color;
+    bars.choose_color = [&](const std::string& initial, const std::string& title) {
+        asked = initial + " " + title;
+        return answer;
+    };
+    tk::call({"event", "generate", bars.rows[1].dot, "<ButtonPress-1>", "-x", 2, "-y", 2});
+    EXPECT_EQ(asked, colors[1] + " Farbe Kanal 2");
+    EXPECT_EQ(bars.get_color(1), "#123abc");
+    EXPECT_EQ(dot_color(1), "#123abc");
+    EXPECT_EQ(project->ch_colors[1], "#123abc");
+    EXPECT_EQ(bar_fill(1), "#123abc");
+    answer.reset();  // cancelled
+    tk::call({"event", "generate", bars.rows[1].dot, "<ButtonPress-1>", "-x", 2, "-y", 2});
+    EXPECT_EQ(project->ch_colors[1], "#123abc");
+    EXPECT_EQ(app.curve_editor->redraw_count(), repaints) << "colours do not repaint the editor";
+
+    // A name that implies a colour recolours the channel; a blank one changes nothing.
+    const std::string field = bars.rows[4].canvas.substr(0, bars.rows[4].canvas.rfind('.')) + ".name";
+    bars.rows[4].name_var.set("  Royal Blue  ");
+    tk::call({"focus", "-force", field});
+    tk::call({"event", "generate", field, "<Return>"});
+    EXPECT_EQ(project->ch_names[4], "Royal Blue");
+    EXPECT_EQ(bars.rows[4].name_var.get(), "  Royal Blue  ");
+    EXPECT_EQ(project->ch_colors[4], *color_for_name("Royal Blue"));
+    bars.rows[4].name_var.set("   ");
+    tk::call({"event", "generate", field, "<Return>"});
+    EXPECT_EQ(project->ch_names[4], "Royal Blue");
+
+    // A hidden channel's bar is grey; a press still sets and reports its level.
+    bars.set_brightness(0, 60);
+    tk::call({bars.rows[0].canvas.substr(0, bars.rows[0].canvas.rfind('.')) + ".visible", "invoke"});
+    EXPECT_FALSE(bars.is_visible(0));
+    EXPECT_EQ(bar_fill(0), "#444466");
+    EXPECT_GT(app.curve_editor->redraw_count(), repaints) << "visibility repaints the editor";
+    drag_bar(0, {bar_width(0) / 2});
+    EXPECT_EQ(bars.get_brightness(0), percent_at(bar_width(0) / 2, bar_width(0)));
+    EXPECT_EQ(bar_fill(0), "#444466");
+
+    // The label names a default-style channel in the interface language.
+    app.current_lang = "de";
+    bars._redraw_bar(0);
+    EXPECT_NE(bar_text(0).find("Kanal 1 – Kaltweiß"), std::string::npos) << bar_text(0);
+    app.current_lang = "en";
+
+    for (int ch : {1, 4}) {  // the rows as they were, for the tests after this one
+        answer = colors[ch];
+        tk::call({"event", "generate", bars.rows[ch].dot, "<ButtonPress-1>", "-x", 2, "-y", 2});
+    }
+    bars.rows[4].name_var.set(names[4]);
+    bars.choose_color = chooser;
+    tk::call({bars.rows[0].canvas.substr(0, bars.rows[0].canvas.rfind('.')) + ".visible", "invoke"});
+    project->ch_names = names;
+    project->ch_colors = colors;
 }
 
 TEST_F(Slots, EditOnARowSelectsItsStepAndBarDragsWriteIntoIt) {
