@@ -14,7 +14,7 @@ std::string get_t(const std::string& key) {
     return key;
 }
 
-std::string step_heading(const Step& step) { return "✎  Step: " + hh_mm(step.time_min); }
+std::string step_heading(const Step& step) { return "✎  Step: " + clock_text(step.time_min); }
 
 std::string phase_for_hour(long hour) {
     if (6 <= hour && hour < 11) return "RAMP UP (Dawn)";

@@ -1,19 +1,10 @@
 #include "editor/timeline_edit.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
-#include "util/convert.h"
 
 namespace korvelt::editor {
-
-std::string hh_mm(long minute) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(floor_div(static_cast<long long>(minute), 60LL)),
-                  static_cast<long long>(floor_mod(static_cast<long long>(minute), 60LL)));
-    return buf;
-}
 
 namespace {
 
@@ -79,7 +70,7 @@ EditResult drag(Mode* mode, EditState& state, CanvasSize size, double x) {
         if (s != state.drag_step && s->time_min == new_min) return r;
     }
     state.drag_step->time_min = new_min;
-    const std::string time_string = hh_mm(new_min);
+    const std::string time_string = clock_text(new_min);
     r.time_label = "✎  Schritt: " + time_string;
     r.info = "⏱ " + time_string;
     r.redraw = true;

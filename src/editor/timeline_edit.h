@@ -58,7 +58,4 @@ EditResult toggle_fade(EditState& state);
 // The confirmed delete of the selected step.
 EditResult delete_selected(Mode* mode, EditState& state);
 
-// "HH:MM" of a minute: hours floor(m / 60), not wrapped (1440 gives 24:00).
-std::string hh_mm(long minute);
-
 }  // namespace korvelt::editor

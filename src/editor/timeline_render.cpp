@@ -211,7 +211,7 @@ std::vector<CanvasItem> build_timeline_items(const TimelineView& v) {
         auto& box = items.add(K::Rectangle, {sx - 22, static_cast<double>(H - 42), sx + 22, static_cast<double>(H - 22)});
         box.options = {{"-fill", "#0F0F1E"}, {"-outline", "#ffdd00"}, {"-width", "1"}};
         auto& text = items.add(K::Text, {sx, static_cast<double>(H - 32)});
-        text.options = {{"-anchor", "center"}, {"-fill", "#ffdd00"}, {"-text", hh_mm(x_to_min(sx, W, g))}};
+        text.options = {{"-anchor", "center"}, {"-fill", "#ffdd00"}, {"-text", clock_text(x_to_min(sx, W, g))}};
         text.font = FontSpec{12, true};
     }
     return out;

@@ -45,11 +45,12 @@ Step Step::from_time_str(std::string_view t, std::vector<int> brightness, bool f
     return Step(minute, std::move(brightness), fade);
 }
 
-std::string Step::time_str() const {
-    if (fixed_label) return *fixed_label;
+std::string clock_text(long long minute) {
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld", floor_div(time_min, 60LL), floor_mod(time_min, 60LL));
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld", floor_div(minute, 60LL), floor_mod(minute, 60LL));
     return buf;
 }
+
+std::string Step::time_str() const { return fixed_label ? *fixed_label : clock_text(time_min); }
 
 }  // namespace korvelt

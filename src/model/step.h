@@ -42,6 +42,10 @@ struct Step {
     std::string time_str() const;
 };
 
+// "HH:MM" of a minute of the day: hours by floor division, not wrapped (1440 gives "24:00",
+// -5 gives "-1:55").
+std::string clock_text(long long minute);
+
 // Steps are shared objects: whoever holds a step (the editor's selection, a drag) keeps the
 // same step through sorts and through the removal of other steps.
 using StepPtr = std::shared_ptr<Step>;

@@ -1,6 +1,5 @@
 #include "slots/step_list.h"
 
-#include <cstdio>
 #include <functional>
 
 #include "i18n/translations.h"
@@ -8,7 +7,6 @@
 #include "tk/events.h"
 #include "ui/button.h"
 #include "ui/label.h"
-#include "util/convert.h"
 
 namespace korvelt {
 
@@ -17,11 +15,7 @@ std::string step_list_title(const std::filesystem::path& translations, const std
         .value_or("── TIME POINTS (JSON SCHEDULE) ──");
 }
 
-std::string step_time_text(long long minute) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "⏱ %02lld:%02lld", floor_div(minute, 60LL), floor_mod(minute, 60LL));
-    return buf;
-}
+std::string step_time_text(long long minute) { return "⏱ " + clock_text(minute); }
 
 ModernStepList::ModernStepList(const ui::Widget& master, StepListHost& owner,
                                const std::filesystem::path& translations)

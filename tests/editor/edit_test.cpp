@@ -328,11 +328,3 @@ TEST(InspectorEdit, ToggleAndConfirmedDelete) {
     EXPECT_TRUE(r.changed);
     EXPECT_EQ(st.sel_step, nullptr);
 }
-
-TEST(TimeText, HoursAreNotWrapped) {
-    EXPECT_EQ(hh_mm(0), "00:00");
-    EXPECT_EQ(hh_mm(75), "01:15");
-    EXPECT_EQ(hh_mm(1439), "23:59");
-    EXPECT_EQ(hh_mm(1440), "24:00");
-    EXPECT_EQ(hh_mm(-5), "-1:55");
-}

@@ -77,6 +77,15 @@ TEST(StepTime, PrintsFlooredHoursAndNonNegativeMinutes) {
     for (const auto& [minute, text] : cases) EXPECT_EQ(Step(minute, {}).time_str(), text) << minute;
 }
 
+// The editor's cursor and inspector and the step list write times with it too.
+TEST(StepTime, ClockTextHoursAreNotWrapped) {
+    EXPECT_EQ(clock_text(0), "00:00");
+    EXPECT_EQ(clock_text(75), "01:15");
+    EXPECT_EQ(clock_text(1439), "23:59");
+    EXPECT_EQ(clock_text(1440), "24:00");
+    EXPECT_EQ(clock_text(-5), "-1:55");
+}
+
 TEST(StepTime, ReadsHoursAndMinutes) {
     const std::pair<const char*, long long> cases[] = {
         {"7:05", 425}, {"07:30:59", 450}, {" 7 : 5 ", 425}, {"25:99", 1599}, {"-1:30", -30}, {"0:0", 0},
