@@ -1,6 +1,6 @@
 #include "dialogs/confirm_dialog.h"
 
-#include "dialogs/box_style.h"
+#include "dialogs/centred_modal.h"
 #include "ui/button.h"
 #include "ui/frame.h"
 #include "ui/label.h"
@@ -26,16 +26,7 @@ ui::Options answer_button(const char* text, const char* fill, const char* text_c
 }  // namespace
 
 ui::Toplevel open_confirm_dialog(const ui::Widget& owner, const ConfirmLook& look, std::function<bool()> on_yes) {
-    const ui::Widget main = owner.winfo_toplevel();
-    ui::Toplevel dlg(owner, {{"fg_color", "#131324"}});
-    dlg.title(look.title);
-    dlg.geometry(std::to_string(look.width) + "x" + std::to_string(look.height));
-    dlg.resizable(false, false);
-    dlg.transient(main);
-    dlg.update_idletasks();
-    dlg.grab_set();  // without the grab the dialog still works
-    dlg.geometry(centred_position(main.winfo_x(), main.winfo_y(), main.winfo_width(), main.winfo_height(),
-                                  look.width, look.height));
+    ui::Toplevel dlg = open_centred_modal(owner, look.title, look.width, look.height, "#131324");
 
     ui::Label(dlg, {{"text", look.heading}, {"text_color", look.heading_color}, {"font", {"Consolas", 12, "bold"}}})
         .pack({{"pady", {18, 5}}});

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "dialogs/box_style.h"
+#include "dialogs/centred_modal.h"
 #include "dialogs/confirm_dialog.h"
 #include "documents/slot_registry.h"
 #include "slots/profile_archive.h"
@@ -61,15 +61,7 @@ void add_mode(SlotsHost& host, const SlotFolders& folders) {
         return;
     }
     const ui::Widget main = host.window();
-    ui::Toplevel dlg(main, {{"fg_color", "#131324"}});
-    dlg.title("New Preset Slot");
-    dlg.geometry("360x170");
-    dlg.resizable(false, false);
-    dlg.transient(main);
-    dlg.update_idletasks();
-    dlg.grab_set();  // without the grab the dialog still works
-    dlg.geometry(dialogs::centred_position(main.winfo_x(), main.winfo_y(), main.winfo_width(), main.winfo_height(),
-                                           360, 170));
+    ui::Toplevel dlg = dialogs::open_centred_modal(main, "New Preset Slot", 360, 170, "#131324");
 
     ui::Label(dlg, {{"text", "Enter name for new JSON Preset:"},
                     {"text_color", "#D0D0E0"},
