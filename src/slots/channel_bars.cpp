@@ -50,6 +50,7 @@ ChannelBarsWidget::~ChannelBarsWidget() { tk::try_call({"destroy", path_}); }
 
 void ChannelBarsWidget::_build() {
     const std::string small = ui::Font("Consolas", 9).name();
+    label_font_ = ui::Font("Consolas", 12, "bold").name();
     const std::string header = path_ + ".header";
     tk::call({"frame", header, "-background", BG_CARD});
     pack(header, {"-fill", "x", "-padx", 10, "-pady", pair(6, 2)});
@@ -89,7 +90,7 @@ void ChannelBarsWidget::_build() {
         pack(r.canvas, {"-side", "left", "-fill", "x", "-expand", 1, "-padx", pair(0, 8)});
         r.bar_id = tk::call({r.canvas, "create", "rectangle", 0, 3, 0, BAR_H - 3, "-fill", color, "-outline", ""});
         r.txt_id = tk::call({r.canvas, "create", "text", 8, BAR_H / 2, "-text", "", "-fill", "#FFFFFF", "-font",
-                             ui::Font("Consolas", 12, "bold").name(), "-anchor", "w"});
+                             label_font_, "-anchor", "w"});
 
         std::vector<std::string> commands;
         commands.push_back(tk::command([this, i](const tk::Args&) { _spinbox_change(i); }));
@@ -174,7 +175,7 @@ void ChannelBarsWidget::_redraw_bar(int ch) {
     tk::call({r.canvas, "itemconfigure", r.bar_id, "-fill", r.vis_var.get() ? r.color : "#444466"});
     tk::call({r.canvas, "coords", r.bar_id, 0, 3, std::max(2, w), BAR_H - 3});
     tk::call({r.canvas, "itemconfigure", r.txt_id, "-text", bar_label(*pct, w, name), "-fill", "#FFFFFF", "-font",
-              ui::Font("Consolas", 12, "bold").name()});
+              label_font_});
     tk::call({r.canvas, "coords", r.txt_id, 10, BAR_H / 2});
 }
 

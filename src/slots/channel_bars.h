@@ -85,6 +85,7 @@ private:
 
     std::string path_;
     ChannelBarsHost* host_;
+    std::string label_font_;  // the bar labels' Tk font, named once: repaints run every tick
 };
 
 }  // namespace korvelt
