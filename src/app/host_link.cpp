@@ -6,6 +6,7 @@
 #include "dialogs/messagebox.h"
 #include "editor/day_schedule_editor.h"
 #include "mainwindow/glow_indicator.h"
+#include "mainwindow/info_widgets.h"
 #include "slots/step_list.h"
 #include "tk/events.h"
 #include "util/paths.h"
@@ -28,6 +29,14 @@ EffectSwitches VantorApp::HostLink::effect_switches() const {
         s.algae_guard = m.algae_guard.value_or(false);
     }
     return s;
+}
+
+void VantorApp::HostLink::update_phase_widget(const std::string& phase, const std::string& next_phase, int par) {
+    if (app_.left_aquaristik_widget) app_.left_aquaristik_widget->update_data(phase, next_phase, par);
+}
+
+void VantorApp::HostLink::update_hardware_widget(double temp, int rssi, int led_load) {
+    if (app_.right_aquaristik_widget) app_.right_aquaristik_widget->update_hardware(temp, rssi, led_load);
 }
 
 DocumentPaths VantorApp::HostLink::document_paths() const {

@@ -8,6 +8,7 @@
 #include "controller/link_host.h"
 #include "editor/editor_host.h"
 #include "installer/hardware_installer.h"
+#include "mainwindow/toolbar_buttons.h"
 #include "profiles/profile_files_host.h"
 #include "sidebars/mode_sidebar.h"
 #include "sidebars/right_sidebar.h"
@@ -19,6 +20,7 @@
 namespace korvelt {
 
 class VantorApp::HostLink final : public EditorHost,
+                                  public TooltipService,
                                   public ProfileFilesHost,
                                   public ModeSidebarHost,
                                   public ChannelBarsHost,
@@ -39,6 +41,8 @@ public:
         app_._show_tooltip(x_root, y_root, text);
     }
     void hide_tooltip() override { app_._hide_tooltip(); }
+    void update_phase_widget(const std::string& phase, const std::string& next_phase, int par) override;
+    void update_hardware_widget(double temp, int rssi, int led_load) override;
 
     // Profile files and the care engine.
     ui::Widget window() const override { return app_.root; }

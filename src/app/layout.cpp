@@ -20,79 +20,35 @@ void VantorApp::_build_layout() {
     root.grid_columnconfigure(2, {{"weight", 0}, {"minsize", 270}});
     root.grid_rowconfigure(1, {{"weight", 1}});
 
-    toolbar = ui::Frame(root, {{"fg_color", "#141426"}, {"height", 105}, {"corner_radius", 0}});
-    toolbar.grid({{"row", 0}, {"column", 0}, {"columnspan", 3}, {"sticky", "ew"}});
-    toolbar.grid_propagate(false);
+    _build_toolbar();
 
-    auto toolbar_button = [&](const char* text, const char* hover, const char* colour) {
-        return ui::Button(toolbar, {{"text", text},
-                                    {"fg_color", "#090A10"},
-                                    {"hover_color", hover},
-                                    {"border_color", colour},
-                                    {"text_color", colour},
-                                    {"border_width", 1},
-                                    {"corner_radius", 4},
-                                    {"width", 85},
-                                    {"font", {"Consolas", 11, "bold"}}});
-    };
-    btn_save_json = toolbar_button("💾 SAVE", "#006655", "#00FFCC");
-    btn_save_json.pack({{"side", "left"}, {"padx", {25, 3}}, {"pady", 12}});
-    btn_load_json = toolbar_button("📂 LOAD", "#00AA44", "#00FF66");
-    btn_load_json.pack({{"side", "left"}, {"padx", 3}, {"pady", 12}});
-    btn_save_json.configure({{"command", [this] { ZWECK_CYBERPUNK_SAVE_CURRENT(); }}});
-    btn_save_json.bind("<Button-3>", [this] { ZWECK_CYBERPUNK_SAVE_NEU(); });
-    btn_load_json.configure({{"command", [this] { ZWECK_CYBERPUNK_LOAD_NEU(); }}});
-
-    cyber_ring = std::make_unique<CyberGlowIndicator>(toolbar, 75);
-    tk::call({"pack", cyber_ring->canvas, "-side", "left", "-expand", 1, "-pady", tk::call({"list", 16, 0})});
-
-    ui::Frame controller_block(toolbar, {{"fg_color", "transparent"}});
-    controller_block.pack({{"side", "right"}, {"fill", "y"}, {"padx", {10, 20}}, {"pady", 2}});
-    lbl_board_clock = ui::Label(controller_block, {{"text", "🛰️ CHIP TIME: LOADING..."},
-                                                   {"font", {"Consolas", 10, "bold"}},
-                                                   {"text_color", "#00FFCC"},
-                                                   {"anchor", "center"}});
-    lbl_board_clock.grid(
-        {{"row", 0}, {"column", 0}, {"columnspan", 3}, {"padx", 10}, {"pady", {2, 0}}, {"sticky", "ew"}});
-    for (int column = 0; column < 3; ++column) controller_block.grid_columnconfigure(column, {{"weight", 1}});
-    btn_upload = ui::Button(controller_block, {{"text", "⚡ UPLOAD"},
-                                               {"fg_color", "#0D0E15"},
-                                               {"hover_color", "#111F15"},
-                                               {"border_color", "#00FF66"},
-                                               {"text_color", "#00FF66"},
-                                               {"border_width", 1},
-                                               {"corner_radius", 4},
-                                               {"width", 95},
-                                               {"font", {"Consolas", 11, "bold"}},
-                                               {"command", [this] { network_manager->execute_hybrid_upload(); }}});
-    btn_upload.grid({{"row", 1}, {"column", 0}, {"padx", {10, 4}}, {"pady", {18, 5}}, {"sticky", "ew"}});
-
-    ui::Label(root, {{"text", "Korvelt v3.1"}, {"font", {"Consolas", 10}}, {"text_color", "#444466"}})
-        .grid({{"row", 2}, {"column", 0}, {"columnspan", 2}, {"sticky", "se"}, {"padx", 15}, {"pady", 5}});
+    lbl_developer_footer =
+        ui::Label(root, {{"text", "Korvelt v3.1"}, {"font", {"Consolas", 10}}, {"text_color", "#444466"}});
+    lbl_developer_footer.grid({{"row", 2}, {"column", 0}, {"columnspan", 2}, {"sticky", "se"}, {"padx", 15}, {"pady", 5}});
 
     sidebar = std::make_unique<ModernModeSidebar>(*host_link_, root);
     step_list = sidebar->step_list.get();
     sidebar->frame.grid({{"row", 1}, {"column", 0}, {"sticky", "nsew"}, {"padx", {15, 5}}, {"pady", {5, 15}}});
     attach_log_view(sidebar->log_box);
 
-    ui::Frame workspace(root, {{"fg_color", "transparent"}});
-    workspace.grid({{"row", 1}, {"column", 1}, {"sticky", "nsew"}, {"padx", 5}, {"pady", {5, 15}}});
-    workspace.grid_columnconfigure(0, {{"weight", 1}});
-    workspace.grid_rowconfigure(0, {{"minsize", 130}});
-    workspace.grid_rowconfigure(1, {{"weight", 1}});
-    workspace.grid_rowconfigure(2, {{"minsize", 90}});
-    workspace.grid_rowconfigure(3, {{"minsize", 85}});
+    right_workspace = ui::Frame(root, {{"fg_color", "transparent"}});
+    right_workspace.grid({{"row", 1}, {"column", 1}, {"sticky", "nsew"}, {"padx", 5}, {"pady", {5, 15}}});
+    right_workspace.grid_columnconfigure(0, {{"weight", 1}});
+    right_workspace.grid_rowconfigure(0, {{"minsize", 130}});
+    right_workspace.grid_rowconfigure(1, {{"weight", 1}});
+    right_workspace.grid_rowconfigure(2, {{"minsize", 90}});
+    right_workspace.grid_rowconfigure(3, {{"minsize", 85}});
 
-    bars_widget = std::make_unique<ChannelBarsWidget>(workspace.child_path("bars"), project, host_link_.get(),
+    bars_widget = std::make_unique<ChannelBarsWidget>(right_workspace.child_path("bars"), project, host_link_.get(),
                                                       [this](int ch, int pct) { handle_bar_widget_change(ch, pct); });
     tk::call({"grid", bars_widget->path(), "-row", 0, "-column", 0, "-sticky", "nsew", "-pady", tk::call({"list", 0, 5})});
 
     curve_editor = std::make_unique<DayScheduleEditor>(
-        workspace.child_path("editor"), project, &editor_host(), [this] { handle_editor_data_mutated(); },
+        right_workspace.child_path("editor"), project, &editor_host(), [this] { handle_editor_data_mutated(); },
         [this](int minute) { handle_timeline_simulation_moved(minute); }, active_ch_var);
     tk::call({"grid", curve_editor->path(), "-row", 1, "-column", 0, "-sticky", "nsew", "-pady", 5});
 
-    ui::Frame sim_panel(workspace, {{"fg_color", "#252540"}, {"height", 80}});
+    sim_panel = ui::Frame(right_workspace, {{"fg_color", "#252540"}, {"height", 80}});
     sim_panel.grid({{"row", 2}, {"column", 0}, {"sticky", "ew"}, {"pady", {5, 0}}});
     sim_panel.pack_propagate(false);
     ui::Label(sim_panel, {{"text", "Simulation – Daily Schedule"},
@@ -127,7 +83,7 @@ void VantorApp::_build_layout() {
                            {"command", [this] { reset_simulation(); }}})
         .pack({{"side", "right"}, {"padx", 20}});
 
-    ui::Frame monitor_panel(workspace, {{"fg_color", "#0F0F1E"}, {"corner_radius", 6}});
+    monitor_panel = ui::Frame(right_workspace, {{"fg_color", "#0F0F1E"}, {"corner_radius", 6}});
     monitor_panel.grid({{"row", 3}, {"column", 0}, {"sticky", "ew"}, {"pady", {5, 0}}});
     monitor_bars.clear();
     monitor_pct_labels.clear();

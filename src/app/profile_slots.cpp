@@ -46,17 +46,6 @@ void VantorApp::_show_active_mode() {
     handle_timeline_simulation_moved(0);
 }
 
-void VantorApp::update_global_status_indicators() {
-    if (!sidebar || sidebar->lbl_status_weather.is_null() || sidebar->lbl_status_fade.is_null()) return;
-    const Mode* shown = curve_editor ? curve_editor->mode.get() : nullptr;
-    const bool weather = shown && (shown->weather_sync.value_or(false) || shown->has_weather.value_or(false));
-    const bool fade = shown && (shown->mode_fade.value_or(false) || shown->smooth_fading.value_or(false));
-    sidebar->lbl_status_weather.configure({{"text", weather ? "🛰️ WEATHER ON" : "🛰️ WEATHER OFF"},
-                                           {"text_color", weather ? "#00FFCC" : "#555577"}});
-    sidebar->lbl_status_fade.configure(
-        {{"text", fade ? "🌓 FADE ON" : "🌓 JUMP ACTIVE"}, {"text_color", fade ? "#00FFCC" : "#FFAA00"}});
-}
-
 SlotFolders VantorApp::slot_folders() const {
     return {slot_backup_folder(), app_paths().archive_dir, app_paths().autoload_slots_path};
 }

@@ -6,6 +6,7 @@
 #include "app/vantor_app.h"
 #include "editor/day_schedule_editor.h"
 #include "mainwindow/glow_indicator.h"
+#include "mainwindow/info_widgets.h"
 #include "net/controller_address.h"
 #include "net/udp_sender.h"
 #include "sidebars/mode_sidebar.h"
@@ -93,8 +94,9 @@ void VantorApp::_sim_tick() {
 
         const bool clouds = right_sidebar && right_sidebar->clouds_active && cloud_engine;
         PlaybackFrame frame = playback_frame(_sim_float, active_mode.get(), clouds ? cloud_engine.get() : nullptr);
-        // The toolbar's load read-out is fed from frame.led_load; an empty level list has no mean.
+        // An empty level list has no mean for the toolbar's load read-out.
         if (!frame.led_load) console::line("LED LOAD UPDATE ERROR: no channel levels to average");
+        else if (right_aquaristik_widget) right_aquaristik_widget->update_hardware(38.0, -54, *frame.led_load);
 
         handle_timeline_simulation_moved(frame.current_min, frame.levels);
         repaint_cursor_if_needed();

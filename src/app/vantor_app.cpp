@@ -12,6 +12,8 @@
 #include "editor/day_schedule_editor.h"
 #include "installer/hardware_installer.h"
 #include "mainwindow/glow_indicator.h"
+#include "mainwindow/info_widgets.h"
+#include "mainwindow/light_preview.h"
 #include "provisioning/device_management.h"
 #include "simulation/cloud_drift_engine.h"
 #include "simulation/thunderstorm_engine.h"

@@ -41,6 +41,9 @@ class DayScheduleEditor;
 class ChannelBarsWidget;
 class ModernStepList;
 class CyberGlowIndicator;
+class AquaristikLeftWidget;
+class AquaristikRightWidget;
+class LightPreviewWindow;
 
 class VantorApp {
 public:
@@ -66,11 +69,30 @@ public:
     void _verdigo_tick();
     void switch_system_language(const std::string& name);
 
-    // Layout and displays.
+    // Layout and displays (app/layout.cpp, app/toolbar_layout.cpp, app/live_displays.cpp).
     void _build_layout();
+    void _build_toolbar();
     void _global_ui_button_guard();
     // The play button's look while the simulation is stopped.
     void _show_play_button_idle();
+    // MIX: one more live preview of the light at the editor's cursor.
+    void open_light_preview();
+    // The active mode's levels at the minute under the editor's simulation cursor (minute 0
+    // before the cursor was placed), read anew at each call.
+    std::vector<int> cursor_brightness() const;
+    // The slot push menu at a screen position.
+    void _show_context_menu(int x_root, int y_root);
+    // Up to five levels into the channel monitor; the step count with the effects on; the
+    // widget list holding the monitor bars, in the log.
+    void update_dashboard_bars(const std::vector<Json>& pwm_values);
+    void update_live_timestep_counter();
+    void _detect_dashboard_bar_names();
+
+    // Clock and template commands of the toolbar; they arrive with their subsystems.
+    void sync_time_auto();
+    void open_manual_time_popup();
+    void confirm_delete_active_template();
+    void open_active_template_selector();
 
     // Profile slots (app/profile_slots.cpp): the active slot shown in every view (an index
     // past the list changes nothing), the indicators of the shown profile's effects, the
@@ -193,10 +215,19 @@ public:
     std::unique_ptr<DayScheduleEditor> curve_editor;
     std::unique_ptr<ChannelBarsWidget> bars_widget;
     std::unique_ptr<CyberGlowIndicator> cyber_ring;
+    std::unique_ptr<AquaristikLeftWidget> left_aquaristik_widget;
+    std::unique_ptr<AquaristikRightWidget> right_aquaristik_widget;
+    std::vector<std::unique_ptr<LightPreviewWindow>> light_previews;  // open and closed ones
     ModernStepList* step_list = nullptr;  // owned by the left panel
-    ui::Frame toolbar;
-    ui::Button btn_save_json, btn_load_json, btn_upload, btn_sim_play;
-    ui::Label lbl_board_clock, lbl_sim_time;
+    ui::Frame toolbar, hardware_control_container;
+    ui::Image app_logo_img;  // empty without the logo file
+    ui::Label lbl_logo_brand;
+    ui::Button btn_save_json, btn_load_json, btn_live_mix;
+    ui::Button btn_upload, btn_time_sync, btn_clear_hw, btn_set_active;
+    ui::Label lbl_board_clock, lbl_developer_footer;
+    ui::Frame right_workspace, sim_panel, monitor_panel;
+    ui::Button btn_sim_play;
+    ui::Label lbl_sim_time;
     ui::StringVar speed_var;
     ui::ComboBox speed_cb;
     std::vector<ui::ProgressBar> monitor_bars;

@@ -8,6 +8,7 @@
 #include "editor/timeline_geometry.h"
 #include "model/channels.h"
 #include "slots/scale_color.h"
+#include "ui/color.h"
 #include "ui/palette.h"
 
 namespace korvelt::editor {
@@ -71,11 +72,9 @@ std::string channel_label(const std::string& name, int ch, const std::string& la
 
 std::string scaled_color(const std::string& hex_color, double factor) {
     const auto rgb = _scale_color(hex_color, factor);
-    char buf[16];
     // The editor's factors stay within 0..1, so the clamp only guards the colour's form.
-    std::snprintf(buf, sizeof buf, "#%02llx%02llx%02llx", std::clamp(rgb[0], 0LL, 255LL), std::clamp(rgb[1], 0LL, 255LL),
-                  std::clamp(rgb[2], 0LL, 255LL));
-    return buf;
+    auto component = [](long long c) { return static_cast<int>(std::clamp(c, 0LL, 255LL)); };
+    return ui::to_hex_lower({component(rgb[0]), component(rgb[1]), component(rgb[2])});
 }
 
 std::vector<CanvasItem> build_timeline_items(const TimelineView& v) {

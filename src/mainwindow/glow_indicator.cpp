@@ -3,38 +3,75 @@
 #include <algorithm>
 #include <cctype>
 
-#include "tk/interp.h"
-
 namespace korvelt {
 
-CyberGlowIndicator::CyberGlowIndicator(const ui::Widget& master, int ring_size) : size(ring_size) {
-    canvas = master.child_path("ring");
-    tk::call({"canvas", canvas, "-width", size, "-height", size, "-highlightthickness", 0, "-background",
-              "#141426"});
-    draw();
+namespace {
+
+constexpr int TICK_MS = 16;
+constexpr const char* BACKGROUND = "#141426";
+
+}  // namespace
+
+CyberGlowIndicator::CyberGlowIndicator(const ui::Widget& parent, int ring_size, SpeedText speed)
+    : canvas(parent.child_path("ring")),
+      size(ring_size),
+      geometry(ring_geometry(ring_size)),
+      speed_text(std::move(speed)),
+      canvas_word_(canvas) {
+    tk::call({"canvas", canvas, "-width", size, "-height", size, "-background", BACKGROUND, "-highlightthickness", 0,
+              "-borderwidth", 0});
+    const int c = geometry.center;
+    for (int i = 0; i < geometry.ring_segments; ++i)
+        dot_ids.push_back(tk::to_int(tk::call({canvas, "create", "oval", c, c, c, c, "-fill", BACKGROUND, "-outline", ""})));
+    for (int i = 0; i < geometry.star_segments; ++i)
+        line_ids.push_back(tk::to_int(tk::call({canvas, "create", "line", c, c, c, c, "-fill", BACKGROUND, "-width", 5,
+                                                "-capstyle", "round", "-joinstyle", "round"})));
+    for (int id : dot_ids) dot_words_.emplace_back(id);
+    for (int id : line_ids) line_words_.emplace_back(id);
+    redraw_indicator();
+    _animate_loop();
 }
 
-void CyberGlowIndicator::update_status(const std::string& text, bool is_active) {
-    std::string upper = text;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    state = is_active ? upper : "READY";
-    active = is_active;
-    draw();
+// The ring lives as long as the window; a test's ring that goes earlier takes its timer along.
+CyberGlowIndicator::~CyberGlowIndicator() { tk::cancel(timer_); }
+
+void CyberGlowIndicator::update_status(const std::string& text, bool active) {
+    status_text = text;
+    std::transform(status_text.begin(), status_text.end(), status_text.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+    is_active = active;
+    if (!is_active) status_text = "READY";
+    redraw_indicator();
 }
 
-void CyberGlowIndicator::set_simulation_mode(bool is_simulating) {
-    simulating = is_simulating;
-    if (!simulating) rotation = 0.0;
-    draw();
+void CyberGlowIndicator::set_simulation_mode(bool active) {
+    is_simulating = active;
+    if (!is_simulating) phases.angle_offset = 0.0;
+    redraw_indicator();
 }
 
-void CyberGlowIndicator::draw() {
-    tk::call({canvas, "delete", "all"});
-    const char* colour = active ? "#FFBB22" : "#00FFCC";
-    const int pad = 8;
-    tk::call({canvas, "create", "oval", pad, pad, size - pad, size - pad, "-outline", colour, "-width", 3});
-    tk::call({canvas, "create", "oval", pad + 10, pad + 10, size - pad - 10, size - pad - 10, "-outline",
-              simulating ? "#00CC66" : "#1f3f3f", "-width", 2});
+void CyberGlowIndicator::_animate_loop() {
+    timer_ = 0;
+    const RingLook look = ring_look(is_active, is_simulating);
+    const double speed = look == RingLook::simulating ? speed_factor(speed_text ? speed_text() : std::nullopt) : 0.0;
+    advance_phases(phases, look, speed);
+    redraw_indicator();  // a failing frame ends the animation: the timer is not re-armed
+    timer_ = tk::after(TICK_MS, [this] { _animate_loop(); });
+}
+
+void CyberGlowIndicator::redraw_indicator() {
+    fill_ring_frame(frame_, geometry, phases, is_active, is_simulating);
+    const Verbs& v = verbs_;
+    for (size_t i = 0; i < frame_.dots.size(); ++i) {
+        const RingDot& d = frame_.dots[i];
+        tk::call_obj({canvas_word_, v.coords, dot_words_[i], d.x1, d.y1, d.x2, d.y2});
+        tk::call_obj({canvas_word_, v.itemconfigure, dot_words_[i], v.fill, d.fill, v.outline, v.none});
+    }
+    for (size_t i = 0; i < frame_.segments.size(); ++i) {
+        const RingSegment& s = frame_.segments[i];
+        tk::call_obj({canvas_word_, v.coords, line_words_[i], s.x1, s.y1, s.x2, s.y2});
+        tk::call_obj({canvas_word_, v.itemconfigure, line_words_[i], v.fill, s.fill, v.width, s.width});
+    }
 }
 
 }  // namespace korvelt

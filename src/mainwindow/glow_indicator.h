@@ -1,30 +1,62 @@
 #pragma once
-// The toolbar's status ring: a glowing circle that shows whether the studio is busy.
+// The toolbar's status ring: 64 glowing dots around a five-pointed star of 50 segments on a
+// small square canvas, animated every 16 ms for the life of the window. It shows no text:
+// its motion tells idle, busy with an action, or playing the simulated day.
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "mainwindow/ring_frame.h"
+#include "tk/events.h"
+#include "tk/interp.h"
 #include "ui/widget.h"
 
 namespace korvelt {
 
 class CyberGlowIndicator {
 public:
-    CyberGlowIndicator(const ui::Widget& master, int size = 75);
+    // The speed selection's text while the day plays ("x64"), or nothing.
+    using SpeedText = std::function<std::optional<std::string>()>;
 
-    // Records the state (upper case, or "READY" when not active) and redraws the ring.
+    CyberGlowIndicator(const ui::Widget& parent, int size = 75, SpeedText speed_text = {});
+    ~CyberGlowIndicator();
+    CyberGlowIndicator(const CyberGlowIndicator&) = delete;
+    CyberGlowIndicator& operator=(const CyberGlowIndicator&) = delete;
+
+    // Busy with `text` in upper case while `active`, else idle as "READY"; shows at once.
+    // The latest call wins.
     void update_status(const std::string& text, bool active = false);
-    // The simulation's own look while the day plays; switching it off resets the rotation.
-    void set_simulation_mode(bool active);
+    // The simulating look while the day plays; switching it off puts the light back at the
+    // star's first vertex.
+    void set_simulation_mode(bool active = false);
 
-    std::string canvas;
+    // One tick: phases advanced for the look, a frame drawn, the next tick armed in 16 ms.
+    void _animate_loop();
+    // Moves and recolours the 114 items from the fields; nothing is created or deleted.
+    void redraw_indicator();
+
+    std::string canvas;  // Tk path
     int size;
-    std::string state = "READY";
-    bool active = false;
-    bool simulating = false;
-    double rotation = 0.0;
+    RingGeometry geometry;
+    RingPhases phases;
+    std::string status_text = "READY";
+    bool is_active = false;
+    bool is_simulating = false;
+    std::vector<int> dot_ids, line_ids;
+    SpeedText speed_text;
 
 private:
-    void draw();
+    // The words every frame repeats, made once.
+    struct Verbs {
+        tk::Word coords{"coords"}, itemconfigure{"itemconfigure"}, fill{"-fill"}, outline{"-outline"}, none{""},
+            width{"-width"};
+    } verbs_;
+    tk::Word canvas_word_;
+    std::vector<tk::Word> dot_words_, line_words_;
+    RingFrame frame_;
+    tk::TimerId timer_ = 0;
 };
 
 }  // namespace korvelt

@@ -27,6 +27,16 @@ constexpr SlotCommandLook SLOT_COMMANDS[] = {
 ModernModeSidebar::ModernModeSidebar(ModeSidebarHost& owner, const ui::Widget& master) : app(owner) {
     frame = ui::Frame(master, {{"fg_color", BG_PANEL}, {"corner_radius", 12}, {"width", 270}});
 
+    f_status_indicators = ui::Frame(frame, {{"fg_color", "transparent"}});
+    f_status_indicators.pack({{"anchor", "w"}, {"padx", {15, 0}}, {"pady", {10, 4}}});
+    const ui::Font indicator_font("Consolas", 9, "bold");
+    lbl_status_weather = ui::Label(f_status_indicators,
+                                   {{"text", "🛰️ WEATHER ON"}, {"font", indicator_font}, {"text_color", "#00CC66"}});
+    lbl_status_weather.pack({{"side", "left"}, {"padx", {0, 12}}});
+    lbl_status_fade =
+        ui::Label(f_status_indicators, {{"text", "🌓 FADE ON"}, {"font", indicator_font}, {"text_color", "#00CC66"}});
+    lbl_status_fade.pack({{"side", "left"}, {"padx", 0}});
+
     ui::Label(frame, {{"text", "CONTROLLER IP"}, {"text_color", FG_MUTED}, {"font", {"Consolas", 10, "bold"}}})
         .pack({{"anchor", "w"}, {"padx", 12}, {"pady", {12, 2}}});
     ip_entry = ui::Entry(frame, {{"font", {"Consolas", 12}}, {"height", 30}});

@@ -53,7 +53,9 @@ public:
     std::vector<ui::Button> slot_buttons;
     ui::Button btn_slot_new, btn_slot_name, btn_slot_delete, btn_slot_copy;
     ui::Label lbl_zeit_title;
-    ui::Label lbl_status_weather, lbl_status_fade;  // the effect indicators; none yet
+    // The shown profile's effects: weather and fading.
+    ui::Frame f_status_indicators;
+    ui::Label lbl_status_weather, lbl_status_fade;
     std::unique_ptr<ModernStepList> step_list;
     std::string log_box;  // Tk path of the read-only log text
 };

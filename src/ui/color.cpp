@@ -66,6 +66,13 @@ std::string to_hex(Rgb c) {
     return buf;
 }
 
+std::string to_hex_lower(Rgb c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", std::clamp(c.r, 0, 255), std::clamp(c.g, 0, 255),
+                  std::clamp(c.b, 0, 255));
+    return buf;
+}
+
 Rgb mix(Rgb a, Rgb b, double t) {
     auto m = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
     return Rgb{m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};

@@ -19,6 +19,8 @@ std::optional<Rgb> parse_color(const std::string& text);
 // Like parse_color, but asks Tk for other colour names; throws ui::Error for non-colours.
 Rgb color_rgb(const std::string& text);
 std::string to_hex(Rgb c);
+// "#rrggbb": the form colours computed at run time are written in.
+std::string to_hex_lower(Rgb c);
 // a + (b - a) * t, per channel.
 Rgb mix(Rgb a, Rgb b, double t);
 // The hover shade of a fill: about 20 % towards white.

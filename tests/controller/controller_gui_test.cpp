@@ -30,7 +30,7 @@ protected:
         app->cyber_ring->update_status("READY");
     }
 
-    static bool ring_ready() { return app->cyber_ring->state == "READY" && !app->cyber_ring->active; }
+    static bool ring_ready() { return app->cyber_ring->status_text == "READY" && !app->cyber_ring->is_active; }
     static bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 8s) {
         return tk::pump_until(done, limit);
     }
@@ -42,7 +42,7 @@ void upload_six_times(VantorApp& app, FakeController& fake, bool screenshot) {
     for (int i = 0; i < 5; ++i) {
         press(app.btn_upload);
         EXPECT_TRUE(fake.wait_for("/api/presets", i + 1, 3s));
-        EXPECT_TRUE(tk::pump_until([&] { return app.cyber_ring->state == "READY"; }, 3s));
+        EXPECT_TRUE(tk::pump_until([&] { return app.cyber_ring->status_text == "READY"; }, 3s));
     }
     bool seen = false;
     std::string title, text;
@@ -60,7 +60,7 @@ void upload_six_times(VantorApp& app, FakeController& fake, bool screenshot) {
         },
         &seen);
     press(app.btn_upload);
-    EXPECT_TRUE(tk::pump_until([&] { return seen && app.cyber_ring->state == "READY"; }, 8s));
+    EXPECT_TRUE(tk::pump_until([&] { return seen && app.cyber_ring->status_text == "READY"; }, 8s));
     EXPECT_EQ(title, "Preset Speicher voll");
     EXPECT_NE(text.find("Es sind bereits 5 Profile auf dem Controller gespeichert."), std::string::npos) << text;
 }
@@ -107,7 +107,7 @@ TEST_F(ControllerCommands, YesWipesTheBoardAtTheFieldsAddress) {
     pump_until([&] { return tk::call({"winfo", "ismapped", dialog.path()}) == "1"; });
     press(find_button(dialog, "🟢 YES"));
     EXPECT_FALSE(dialog.winfo_exists());
-    EXPECT_EQ(app->cyber_ring->state, "DELETING");
+    EXPECT_EQ(app->cyber_ring->status_text, "DELETING");
     ASSERT_TRUE(pump_until([] { return ring_ready(); }));
     EXPECT_NE(new_log().find("⚠️ Initializing factory reset sequence for target: " + fake->host() + "\n"),
               std::string::npos);

@@ -481,7 +481,7 @@ TEST_F(ProfileFiles, QuickLoadReplacesTheActiveStepsAndShowsSlotOne) {
     EXPECT_EQ(loaded.steps[0]->brightness, (std::vector<int>{120, 0, 0, 0, 0}));
     EXPECT_FALSE(loaded.steps[1]->fade);
     EXPECT_EQ(app().active_mode, project->modes[0]);
-    EXPECT_EQ(app().cyber_ring->state, "READY");
+    EXPECT_EQ(app().cyber_ring->status_text, "READY");
     EXPECT_EQ(read_file(paths.last_path_file), backup.string());
     EXPECT_NE(new_log().find("[SUCCESS] 📂 Loaded Backup: 'autosave_slot_Reef Day.json'"), std::string::npos);
 
@@ -490,7 +490,7 @@ TEST_F(ProfileFiles, QuickLoadReplacesTheActiveStepsAndShowsSlotOne) {
     app().cyber_ring->update_status("LOADING", true);
     app().load_profile_from_file(backup.string());
     EXPECT_EQ(project->modes[0]->steps.size(), 0u);
-    EXPECT_EQ(app().cyber_ring->state, "READY");
+    EXPECT_EQ(app().cyber_ring->status_text, "READY");
     EXPECT_NE(new_log().find("[ERROR] Quick-Load error: "), std::string::npos);
 
     app().load_profile_from_file((dir / "gone.json").string());

@@ -100,7 +100,7 @@ TEST_F(Playback, AWholeDayAtX256StreamsEveryTickButTheDaysEnd) {
     app->btn_sim_play.invoke();
     EXPECT_TRUE(app->sim_running);
     EXPECT_EQ(app->btn_sim_play.cget("text").str(), "⏸ PAUSE");
-    EXPECT_TRUE(app->cyber_ring->simulating);
+    EXPECT_TRUE(app->cyber_ring->is_simulating);
     EXPECT_EQ(app->lbl_sim_time.cget("text").str(), "00:25");  // the first tick runs at once
     ASSERT_TRUE(pump_until([] { return count_in_log("🏁 Daylight simulation completed.") == 1; }));
 
@@ -119,8 +119,8 @@ TEST_F(Playback, AWholeDayAtX256StreamsEveryTickButTheDaysEnd) {
     EXPECT_EQ(app->lbl_sim_time.cget("text").str(), "00:00");
     EXPECT_EQ(app->btn_sim_play.cget("text").str(), "▶ PLAY");
     EXPECT_EQ(app->btn_sim_play.cget("fg_color").str(), "#3A3A60");  // the pause background stays
-    EXPECT_FALSE(app->cyber_ring->simulating);
-    EXPECT_EQ(app->cyber_ring->state, "READY");
+    EXPECT_FALSE(app->cyber_ring->is_simulating);
+    EXPECT_EQ(app->cyber_ring->status_text, "READY");
     EXPECT_EQ(monitor_texts(), (std::vector<std::string>{"0%", "0%", "0%", "0%", "5%"}));
 }
 
@@ -134,7 +134,7 @@ TEST_F(Playback, PauseKeepsTheMinuteAndPlayResumesAtTheCursorsEvenMinute) {
     EXPECT_FALSE(app->sim_running);
     EXPECT_EQ(app->sim_job, 0u);
     EXPECT_EQ(app->btn_sim_play.cget("fg_color").str(), "#2E2E50");
-    EXPECT_FALSE(app->cyber_ring->simulating);
+    EXPECT_FALSE(app->cyber_ring->is_simulating);
     EXPECT_NE(log_text().find("Simulation paused."), std::string::npos);
 
     const double paused_at = app->_sim_float;
@@ -159,7 +159,7 @@ TEST_F(Playback, PauseKeepsTheMinuteAndPlayResumesAtTheCursorsEvenMinute) {
     EXPECT_EQ(app->lbl_sim_time.cget("text").str(), "00:00");
     EXPECT_DOUBLE_EQ(*app->curve_editor->_sim_x, app->curve_editor->_tx(0));
     EXPECT_EQ(monitor_texts(), (std::vector<std::string>{"0%", "0%", "0%", "0%", "5%"}));
-    EXPECT_TRUE(app->cyber_ring->simulating);
+    EXPECT_TRUE(app->cyber_ring->is_simulating);
     pump(50);
     EXPECT_EQ(count_in_log("\n"), log_lines);
 }
@@ -172,7 +172,7 @@ TEST_F(Playback, ABrokenScheduleStopsThePlaybackWithOneErrorLine) {
     EXPECT_FALSE(app->sim_running);
     EXPECT_EQ(app->sim_job, 0u);
     EXPECT_EQ(app->btn_sim_play.cget("text").str(), "▶ PLAY");
-    EXPECT_FALSE(app->cyber_ring->simulating);
+    EXPECT_FALSE(app->cyber_ring->is_simulating);
     pump_until([] { return logged_at("err").find("Simulation stopped") != std::string::npos; });
     EXPECT_EQ(count_in_log("Simulation stopped"), 1u);
     pump(100);
