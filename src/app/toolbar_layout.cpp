@@ -6,10 +6,9 @@
 #include "mainwindow/glow_indicator.h"
 #include "mainwindow/info_widgets.h"
 #include "mainwindow/toolbar_buttons.h"
-#include "mainwindow/vendor_site.h"
+#include "mainwindow/toolbar_logo.h"
 #include "tk/interp.h"
 #include "ui/variable.h"
-#include "util/console.h"
 
 namespace korvelt {
 
@@ -38,21 +37,9 @@ void VantorApp::_build_toolbar() {
     // would be cut off.
     toolbar.grid_propagate(false);
 
-    const std::filesystem::path logo = BASE_DIR / "korv_logo_org.png";
-    try {
-        if (!std::filesystem::exists(logo)) {
-            console::line("[System] Toolbar-Logo nicht gefunden auf Pfad: " + logo.string());
-        } else {
-            app_logo_img = ui::Image(logo, 74, 74);
-            lbl_logo_brand = ui::Label(toolbar, {{"image", app_logo_img}, {"text", ""}});
-            lbl_logo_brand.pack({{"side", "left"}, {"padx", {25, 15}}, {"pady", {0, 20}}});
-            lbl_logo_brand.configure({{"cursor", "hand2"}});
-            lbl_logo_brand.bind("<Button-1>", [] { open_vendor_site(); });
-            console::line("[System] Toolbar-Logo geladen: " + logo.string());
-        }
-    } catch (const std::exception& e) {
-        console::line(std::string("[System] Toolbar-Logo Fehler: ") + e.what());
-    }
+    ToolbarLogo logo = make_toolbar_logo(toolbar, BASE_DIR / "korv_logo_org.png");
+    app_logo_img = logo.image;
+    lbl_logo_brand = logo.label;
 
     btn_save_json = make_toolbar_button(toolbar, SAVE_LOOK);
     btn_save_json.configure({{"command", [this] { ZWECK_CYBERPUNK_SAVE_CURRENT(); }}});

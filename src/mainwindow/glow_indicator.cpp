@@ -51,6 +51,7 @@ void CyberGlowIndicator::set_simulation_mode(bool active) {
 }
 
 void CyberGlowIndicator::_animate_loop() {
+    tk::cancel(timer_);  // one chain of ticks
     timer_ = 0;
     const RingLook look = ring_look(is_active, is_simulating);
     const double speed = look == RingLook::simulating ? speed_factor(speed_text ? speed_text() : std::nullopt) : 0.0;

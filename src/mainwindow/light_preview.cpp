@@ -62,6 +62,7 @@ void LightPreviewWindow::_build() {
 }
 
 void LightPreviewWindow::_tick() {
+    tk::cancel(next_);  // one chain of updates, also when called between two
     next_ = 0;
     if (!_running) return;
     try {

@@ -9,13 +9,14 @@
 
 namespace korvelt::testing {
 
-VantorApp& test_studio() {
-    static VantorApp* app = [] {
+VantorApp& test_studio(const std::function<void(const AppPaths&)>& prepare_data) {
+    static VantorApp* app = [&] {
         if (!tk::initialized()) tk::init();
         static ScratchDir data;
-        AppPaths paths = make_app_paths(KORVELT_BINARY_DIR, data.path());
+        AppPaths paths = make_app_paths(KORVELT_PROGRAM_DIR, data.path());
         create_data_folders(paths);
         set_app_paths(paths);
+        if (prepare_data) prepare_data(paths);
         auto* made = new VantorApp();
         tk::call({"wm", "geometry", ".", "1550x1020+0+0"});
         // The start-up restore replaces the project 50 ms in; wait for it.

@@ -2,17 +2,20 @@
 // The studio's main window for a GUI test program: one per process, like the studio's own.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace korvelt {
 class VantorApp;
+struct AppPaths;
 }
 
 namespace korvelt::testing {
 
-// Made on first use: its data in a scratch folder, the window at 1550x1020+0+0, returned
-// once the start-up restore has run. It lives until the process ends.
-VantorApp& test_studio();
+// Made on first use: the studio's own program folder (its logo), its data in a scratch
+// folder that `prepare_data` may fill first, the window at 1550x1020+0+0, returned once the
+// start-up restore has run. It lives until the process ends.
+VantorApp& test_studio(const std::function<void(const AppPaths&)>& prepare_data = {});
 
 // The whole text of the window's log view.
 std::string studio_log(const VantorApp& app);
