@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "tk/colors.h"
+
 namespace korvelt {
 
 namespace {
 
 constexpr int TICK_MS = 16;
+
 constexpr const char* BACKGROUND = "#141426";
 
 }  // namespace
@@ -60,18 +63,27 @@ void CyberGlowIndicator::_animate_loop() {
     timer_ = tk::after(TICK_MS, [this] { _animate_loop(); });
 }
 
+// Every item moves each frame; a colour or width is sent only when it differs from what the
+// item shows, which leaves most of the dots' slow band and the star's dark path alone.
 void CyberGlowIndicator::redraw_indicator() {
     fill_ring_frame(frame_, geometry, phases, is_active, is_simulating);
     const Verbs& v = verbs_;
+    shown_dots_.resize(frame_.dots.size());
+    shown_segments_.resize(frame_.segments.size());
     for (size_t i = 0; i < frame_.dots.size(); ++i) {
         const RingDot& d = frame_.dots[i];
         tk::call_obj({canvas_word_, v.coords, dot_words_[i], d.x1, d.y1, d.x2, d.y2});
+        if (shown_dots_[i] == d.fill) continue;
         tk::call_obj({canvas_word_, v.itemconfigure, dot_words_[i], v.fill, d.fill, v.outline, v.none});
+        shown_dots_[i] = d.fill;
     }
     for (size_t i = 0; i < frame_.segments.size(); ++i) {
         const RingSegment& s = frame_.segments[i];
         tk::call_obj({canvas_word_, v.coords, line_words_[i], s.x1, s.y1, s.x2, s.y2});
+        if (shown_segments_[i].first == s.fill && shown_segments_[i].second == s.width) continue;
+        tk::keep_color(s.fill);  // the rainbow comes round again: no round trip to the server then
         tk::call_obj({canvas_word_, v.itemconfigure, line_words_[i], v.fill, s.fill, v.width, s.width});
+        shown_segments_[i] = {s.fill, s.width};
     }
 }
 

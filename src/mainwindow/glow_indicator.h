@@ -35,6 +35,7 @@ public:
     // One tick: phases advanced for the look, a frame drawn, the next tick armed in 16 ms.
     void _animate_loop();
     // Moves and recolours the 114 items from the fields; nothing is created or deleted.
+    // The frame is a pure function of the fields.
     void redraw_indicator();
 
     std::string canvas;  // Tk path
@@ -56,6 +57,9 @@ private:
     tk::Word canvas_word_;
     std::vector<tk::Word> dot_words_, line_words_;
     RingFrame frame_;
+    // What each item shows now: a dot's fill, a segment's fill and width.
+    std::vector<std::string> shown_dots_;
+    std::vector<std::pair<std::string, int>> shown_segments_;
     tk::TimerId timer_ = 0;
 };
 

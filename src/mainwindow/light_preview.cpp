@@ -46,7 +46,8 @@ void LightPreviewWindow::_build() {
         ui::Frame tile(row, {{"fg_color", "#0F0F1E"}, {"corner_radius", 6}});
         tile.pack({{"side", "left"}, {"expand", true}, {"fill", "x"}, {"padx", 2}, {"pady", 2}});
         Tile t;
-        t.lbl = ui::Label(tile, {{"text", tile_name(i, project->ch_names)},
+        t.name = tile_name(i, project->ch_names);
+        t.lbl = ui::Label(tile, {{"text", t.name},
                                  {"font", ui::Font(9, "bold")},
                                  {"text_color", FG_MUTED}});
         t.lbl.pack({{"pady", 2}});
@@ -68,22 +69,46 @@ void LightPreviewWindow::_tick() {
     try {
         const ChannelPercents levels = get_brightness();
         const ui::Rgb mixed = mix_color(levels, project->ch_colors);
-        tk::call({light_canvas, "itemconfigure", light_rect, "-fill", ui::to_hex_lower(mixed)});
-        tk::call({light_canvas, "itemconfigure", light_glare, "-fill", ui::to_hex_lower(glare_color(mixed))});
-        tk::call({light_canvas, "itemconfigure", light_lbl, "-text", brightness_caption(levels), "-fill",
-                  caption_color(luminance(mixed))});
+        show(light_rect, {"-fill", ui::to_hex_lower(mixed)});
+        show(light_glare, {"-fill", ui::to_hex_lower(glare_color(mixed))});
+        show(light_lbl, {"-text", brightness_caption(levels), "-fill", caption_color(luminance(mixed))});
         for (size_t i = 0; i < ch_canvases.size(); ++i) {
             if (i >= levels.size()) throw std::out_of_range("fewer levels than tiles");
             const TileLook look = tile_look(levels[i], i, project->ch_colors, project->ch_names);
             Tile& t = ch_canvases[i];
-            tk::call({t.canvas, "itemconfigure", t.rect, "-fill", look.fill});
-            t.pct.configure({{"text", look.percent}, {"text_color", look.lit ? FG_ACCENT : FG_MUTED}});
-            t.lbl.configure({{"text", look.name}});
+            t.show(look);
         }
     } catch (...) {
         // The rest of this update is left; the next one tries again.
     }
     next_ = tk::after(UPDATE_MS, [this] { _tick(); });
+}
+
+// Labels and items are redrawn only when what they show changes: the window updates twenty
+// times a second, mostly with the same levels.
+void LightPreviewWindow::show(int item, const std::vector<std::string>& options) {
+    std::vector<std::string>& shown = shown_items_[item];
+    if (shown == options) return;
+    tk::Words words{light_canvas, "itemconfigure", item};
+    for (const std::string& o : options) words.emplace_back(o);
+    tk::call(words);
+    shown = options;
+}
+
+void LightPreviewWindow::Tile::show(const TileLook& look) {
+    if (look.fill != fill) {
+        tk::call({canvas, "itemconfigure", rect, "-fill", look.fill});
+        fill = look.fill;
+    }
+    if (look.percent != percent || look.lit != lit) {
+        pct.configure({{"text", look.percent}, {"text_color", look.lit ? FG_ACCENT : FG_MUTED}});
+        percent = look.percent;
+        lit = look.lit;
+    }
+    if (look.name != name) {
+        lbl.configure({{"text", look.name}});
+        name = look.name;
+    }
 }
 
 void LightPreviewWindow::_close() {

@@ -4,6 +4,7 @@
 // caption, and one tile per channel. It only reads; each open window runs on its own.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ public:
         std::string canvas;  // Tk path of the 55 x 55 square
         int rect = 0;
         ui::Label pct, lbl;
+        // What the tile shows now.
+        std::string fill = "#000000", percent = "0%", name;
+        bool lit = false;
+        void show(const TileLook& look);
     };
 
     std::shared_ptr<const Project> project;  // the one given, even after the window loads another
@@ -52,6 +57,9 @@ public:
 
 private:
     void _build();
+    // The swatch item's options, sent when they differ from what it shows.
+    void show(int item, const std::vector<std::string>& options);
+    std::map<int, std::vector<std::string>> shown_items_;
     bool _running = true;
     tk::TimerId next_ = 0;
 };

@@ -73,13 +73,23 @@ bool on_gui_thread() { return g_interp && Tcl_GetCurrentThread() == g_gui_thread
 
 namespace {
 
-int eval_words(const Words& words) {
+// Short commands, the most frequent, need no allocation: a canvas animation sends hundreds
+// a frame.
+int eval_words(const Word* words, size_t count) {
     Tcl_Interp* in = interp();
-    std::vector<Tcl_Obj*> objs;
-    objs.reserve(words.size());
-    for (const Word& w : words) objs.push_back(w.obj());
-    return Tcl_EvalObjv(in, static_cast<int>(objs.size()), objs.data(), TCL_EVAL_GLOBAL);
+    constexpr size_t SHORT = 16;
+    Tcl_Obj* short_objs[SHORT];
+    std::vector<Tcl_Obj*> long_objs;
+    Tcl_Obj** objs = short_objs;
+    if (count > SHORT) {
+        long_objs.resize(count);
+        objs = long_objs.data();
+    }
+    for (size_t i = 0; i < count; ++i) objs[i] = words[i].obj();
+    return Tcl_EvalObjv(in, static_cast<int>(count), objs, TCL_EVAL_GLOBAL);
 }
+
+int eval_words(const Words& words) { return eval_words(words.data(), words.size()); }
 
 }  // namespace
 
@@ -88,10 +98,18 @@ std::string call(const Words& words) {
     return result_text(g_interp);
 }
 
-std::string call(std::initializer_list<Word> words) { return call(Words(words)); }
+std::string call(std::initializer_list<Word> words) {
+    if (eval_words(words.begin(), words.size()) != TCL_OK) throw TclError(result_text(g_interp));
+    return result_text(g_interp);
+}
 
 Word call_obj(const Words& words) {
     if (eval_words(words) != TCL_OK) throw TclError(result_text(g_interp));
+    return Word(Tcl_GetObjResult(g_interp));
+}
+
+Word call_obj(std::initializer_list<Word> words) {
+    if (eval_words(words.begin(), words.size()) != TCL_OK) throw TclError(result_text(g_interp));
     return Word(Tcl_GetObjResult(g_interp));
 }
 

@@ -56,6 +56,7 @@ std::string call(const Words& words);
 std::string call(std::initializer_list<Word> words);
 // Same, returning the result object (with a reference the caller owns through Word).
 Word call_obj(const Words& words);
+Word call_obj(std::initializer_list<Word> words);
 // Same, but never throws: returns false and leaves the error message in *error.
 bool try_call(const Words& words, std::string* error = nullptr);
 
