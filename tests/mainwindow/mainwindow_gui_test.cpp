@@ -23,6 +23,7 @@
 #include "support/test_studio.h"
 #include "support/tk_fixture.h"
 #include "ui/font.h"
+#include "ui/screen_probe.h"
 #include "util/json_text.h"
 #include "util/paths.h"
 #include "util/process.h"
@@ -126,7 +127,8 @@ TEST_F(MainWindow, EveryToolbarButtonHoversWithItsTooltip) {
         enter(c.button, 300, 200);
         EXPECT_EQ(c.button.cget("border_width").integer(), 2);
         EXPECT_EQ(c.button.cget("text_color").str(), c.look.hover_text_color);
-        EXPECT_EQ(c.button.cget("hover_color").str(), c.look.hover_fill);  // the kit's own fill stays
+        // The kit's own hover fill stays in force beside these handlers.
+        EXPECT_EQ(screen_pixel(c.button.path(), 6, c.button.winfo_height() / 2), c.look.hover_fill);
         EXPECT_EQ(tooltip_text(), c.tooltip);
         EXPECT_EQ(tooltip_count(), c.tooltip.empty() ? 0 : 1);
         if (!c.tooltip.empty()) {
