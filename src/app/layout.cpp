@@ -2,10 +2,8 @@
 // simulation panel, channel monitor) and right panel.
 
 #include "app/host_link.h"
-#include "controller/hardware_network_manager.h"
 #include "editor/day_schedule_editor.h"
 #include "model/channels.h"
-#include "mainwindow/glow_indicator.h"
 #include "sidebars/mode_sidebar.h"
 #include "sidebars/right_sidebar.h"
 #include "slots/channel_bars.h"
