@@ -60,9 +60,8 @@ void VantorApp::update_global_status_indicators() {
     fade_label.pack({{"side", "left"}, {"padx", 0}});
     fade_label.configure({{"text", fade.text}, {"font", font}, {"text_color", fade.color}});
     // Drawn at once; only pending redraws run here, no user events in the middle of a refresh.
+    // One pass serves the whole window, both labels and the panel included.
     try {
-        weather_label.update_idletasks();
-        fade_label.update_idletasks();
         sidebar->frame.update_idletasks();
     } catch (...) {
     }

@@ -7,14 +7,14 @@ namespace korvelt {
 namespace {
 
 const std::vector<InfoRow> LEFT_ROWS = {
-    {"☀️", "lbl_widget_phase", "Phase: ", "RAMP UP (Dawn)"},
-    {"⏳", "lbl_widget_next", "Next : ", "MIDDAY HIGH (11:15)"},
-    {"🌱", "lbl_widget_par", "PAR  : ", "280 µmol/m²s"},
+    {"☀️", "lbl_widget_phase", "Phase: ", "RAMP UP (Dawn)", nullptr},
+    {"⏳", "lbl_widget_next", "Next : ", "MIDDAY HIGH (11:15)", nullptr},
+    {"🌱", "lbl_widget_par", "PAR  : ", "280 µmol/m²s", nullptr},
 };
 const std::vector<InfoRow> RIGHT_ROWS = {
-    {"🌡️", "lbl_widget_controller", "Controller: ", "38°C"},
-    {"📶", "lbl_widget_wifi", "Wi-Fi : ", "-54 dBm"},
-    {"💡", "lbl_widget_load", "LED Load: ", "0 %"},
+    {"🌡️", "lbl_widget_controller", "Controller: ", "38°C", nullptr},
+    {"📶", "lbl_widget_wifi", "Wi-Fi : ", "-54 dBm", nullptr},
+    {"💡", "lbl_widget_load", "LED Load: ", "0 %", "realLoad : "},
 };
 
 }  // namespace
@@ -25,7 +25,7 @@ std::string info_value_text(const Json& value) {
 }
 
 InfoWidget::InfoWidget(const ui::Widget& owner, const std::vector<InfoRow>& rows, TextLookup get_text)
-    : frame(owner, {{"fg_color", "transparent"}}), get_text_(std::move(get_text)) {
+    : frame(owner, {{"fg_color", "transparent"}}), rows_(rows), get_text_(std::move(get_text)) {
     frame.grid_columnconfigure(0, {{"weight", 0}});
     frame.grid_columnconfigure(1, {{"weight", 1}});
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -46,11 +46,11 @@ std::string InfoWidget::get_t(const std::string& key, const std::string& fallbac
     return get_text_ ? get_text_(key) : fallback;
 }
 
-void InfoWidget::rewrite(const std::vector<std::pair<const char*, const char*>>& keys_and_prefixes,
-                         const std::vector<std::string>& values_with_units) {
+void InfoWidget::rewrite(const std::vector<std::string>& values_with_units) {
     std::vector<std::string> prefixes;
-    for (const auto& [key, prefix] : keys_and_prefixes) prefixes.push_back(get_t(key, prefix));
-    for (size_t r = 0; r < texts.size() && r < prefixes.size(); ++r)
+    for (const InfoRow& row : rows_)
+        prefixes.push_back(get_t(row.key, row.update_prefix ? row.update_prefix : row.prefix));
+    for (size_t r = 0; r < texts.size() && r < values_with_units.size(); ++r)
         texts[r].configure({{"text", prefixes[r] + values_with_units[r]}});
 }
 
@@ -58,18 +58,14 @@ AquaristikLeftWidget::AquaristikLeftWidget(const ui::Widget& owner, TextLookup g
     : InfoWidget(owner, LEFT_ROWS, std::move(get_text)) {}
 
 void AquaristikLeftWidget::update_data(const std::string& phase, const std::string& next_phase, const Json& par) {
-    rewrite({{LEFT_ROWS[0].key, LEFT_ROWS[0].prefix}, {LEFT_ROWS[1].key, LEFT_ROWS[1].prefix},
-             {LEFT_ROWS[2].key, LEFT_ROWS[2].prefix}},
-            {phase, next_phase, info_value_text(par) + " µmol/m²s"});
+    rewrite({phase, next_phase, info_value_text(par) + " µmol/m²s"});
 }
 
 AquaristikRightWidget::AquaristikRightWidget(const ui::Widget& owner, TextLookup get_text)
     : InfoWidget(owner, RIGHT_ROWS, std::move(get_text)) {}
 
 void AquaristikRightWidget::update_hardware(double temp, long long rssi, const Json& led_load) {
-    rewrite({{RIGHT_ROWS[0].key, RIGHT_ROWS[0].prefix}, {RIGHT_ROWS[1].key, RIGHT_ROWS[1].prefix},
-             {RIGHT_ROWS[2].key, "realLoad : "}},
-            {number_text(temp) + "°C", std::to_string(rssi) + " dBm", info_value_text(led_load) + " %"});
+    rewrite({number_text(temp) + "°C", std::to_string(rssi) + " dBm", info_value_text(led_load) + " %"});
 }
 
 }  // namespace korvelt

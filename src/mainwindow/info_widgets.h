@@ -20,8 +20,9 @@ using TextLookup = std::function<std::string(const std::string& key)>;
 struct InfoRow {
     const char* icon;
     const char* key;
-    const char* prefix;  // the built-in prefix
+    const char* prefix;         // the built-in prefix
     const char* initial_value;
+    const char* update_prefix;  // the built-in prefix from the first update on, when it differs
 };
 
 // A value as the read-outs write it: a text as it is, a whole number as its digits, a
@@ -43,10 +44,10 @@ public:
 
 protected:
     // Looks all prefixes up first, then rewrites every row: prefix, value, unit.
-    void rewrite(const std::vector<std::pair<const char*, const char*>>& keys_and_prefixes,
-                 const std::vector<std::string>& values_with_units);
+    void rewrite(const std::vector<std::string>& values_with_units);
 
 private:
+    const std::vector<InfoRow>& rows_;  // one of the read-outs' fixed tables
     TextLookup get_text_;
 };
 

@@ -214,8 +214,7 @@ TEST_F(MainWindow, MixOpensALivePreviewPerClickAtTheCursorsMinute) {
     editor._sim_x.reset();
     EXPECT_EQ(app->cursor_brightness(), app->active_mode->get_brightness_at(0));
     // A cursor on minute 721 reads minute 720, the editor's 2-minute grid.
-    const double left = editor._x_to_min(0) == 0 ? 0 : 0;
-    double x = left;
+    double x = 0;
     while (x < 2000 && editor._x_to_min(x) < 720) x += 0.05;
     while (x < 2000 && !(editor._x_to_min(x) == 720 && editor._x_to_min(x + 0.05) == 720)) x += 0.05;
     editor._sim_x = x;
