@@ -1,7 +1,6 @@
 #include "simulation/playback.h"
 
 #include <climits>
-#include <cstdio>
 #include <numeric>
 
 #include "util/convert.h"
@@ -37,12 +36,6 @@ int parse_sim_speed(std::string_view text) {
     const auto speed = py_int_text(digits);
     if (!speed || *speed < INT_MIN || *speed > INT_MAX) return 1;
     return static_cast<int>(*speed);
-}
-
-std::string clock_text(int minute) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", minute / 60, minute % 60);
-    return buf;
 }
 
 }  // namespace korvelt

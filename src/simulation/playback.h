@@ -35,7 +35,4 @@ PlaybackFrame playback_frame(double sim_float, const Mode* mode, const CloudDrif
 // 1 when it does not read as one.
 int parse_sim_speed(std::string_view text);
 
-// "HH:MM" of a minute of the day (605 gives "10:05").
-std::string clock_text(int minute);
-
 }  // namespace korvelt
