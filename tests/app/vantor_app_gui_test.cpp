@@ -6,6 +6,7 @@
 
 #include "app/vantor_app.h"
 #include "sidebars/mode_sidebar.h"
+#include "support/studio_exit.h"
 #include "support/test_studio.h"
 #include "support/tk_fixture.h"
 #include "tk/events.h"
@@ -25,7 +26,10 @@ protected:
         create_data_folders(paths);
         set_app_paths(paths);
         // Like the studio's own, the window lives as long as the process: its timers keep running.
-        if (!app) app = new VantorApp();
+        if (!app) {
+            app = new VantorApp();
+            korvelt::testing::end_like_the_studio();
+        }
     }
 
     std::string log_text() const { return korvelt::testing::studio_log(*app); }

@@ -15,6 +15,7 @@
 #include "sidebars/right_sidebar.h"
 #include "simulation/verdigo_engine.h"
 #include "slots/channel_bars.h"
+#include "support/studio_exit.h"
 #include "support/test_studio.h"
 #include "support/tk_fixture.h"
 #include "ui/entry.h"
@@ -37,6 +38,10 @@ VantorApp& studio() {
         set_app_paths(paths);
         if (!tk::initialized()) tk::init();
         auto* made = new VantorApp();  // lives until the process ends, like the studio's
+        end_like_the_studio([path = boot.path()] {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        });
         tk::pump_until([] { return false; }, std::chrono::milliseconds(1700));
         return made;
     }();

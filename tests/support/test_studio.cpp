@@ -2,6 +2,7 @@
 
 #include "app/vantor_app.h"
 #include "sidebars/mode_sidebar.h"
+#include "support/studio_exit.h"
 #include "support/tk_fixture.h"
 #include "tk/events.h"
 #include "tk/interp.h"
@@ -18,6 +19,10 @@ VantorApp& test_studio(const std::function<void(const AppPaths&)>& prepare_data)
         set_app_paths(paths);
         if (prepare_data) prepare_data(paths);
         auto* made = new VantorApp();
+        end_like_the_studio([path = data.path()] {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        });
         tk::call({"wm", "geometry", ".", "1550x1020+0+0"});
         // The start-up restore replaces the project 50 ms in; wait for it.
         tk::pump_until([made] { return studio_log(*made).find("Autoload") != std::string::npos; },
