@@ -67,6 +67,11 @@ void VantorApp::HostLink::restyle_new_slot_button() {
         app_.sidebar->btn_slot_new.configure({{"text", "📄 NEW PRESET"}, {"text_color", "#00CC66"}});
 }
 
+std::string VantorApp::HostLink::tooltip_text(const std::string& key) const {
+    const auto it = app_.active_tooltips.find(key);
+    return it == app_.active_tooltips.end() ? std::string() : it->second;
+}
+
 void VantorApp::HostLink::ip_field_changed(const std::string& text) {
     std::lock_guard lock(ip_mutex_);
     ip_text_ = text;

@@ -61,20 +61,32 @@ public:
     void apply_algae_guard() override { app_.apply_algae_guard(); }
 
     // Left and right panels.
+    TooltipService& tooltips() override { return *this; }
+    std::string tooltip_text(const std::string& key) const override;
     size_t active_slot() const override { return app_.active_slot_idx; }
     void select_slot(size_t index) override { app_.select_profile(app_.project->modes, index); }
-    const CareModules& care_modules() const override { return app_.verdigo->modules; }
-    void toggle_acclimatization_mode() override { app_.toggle_acclimatization_mode(); }
-    void toggle_clouds_simulation() override { app_.toggle_clouds_simulation(); }
-    void toggle_storm_simulation() override { app_.toggle_storm_simulation(); }
-    void sync_with_tropical_weather() override { app_.sync_with_tropical_weather(); }
+    void configure_slot_template(const std::string& key, const ModePtr& mode) override {
+        app_.open_template_config_popup(key, mode);
+    }
     void ip_field_changed(const std::string& text) override;
     void start_hardware_setup() override { app_.start_hardware_setup_process(); }
+    void setup_lab_override_button() override { app_.setup_lab_override_button(); }
+    void open_wifi_popup() override { app_.open_wifi_popup(); }
     void add_slot() override { app_.add_mode(); }
     void rename_slot() override { app_.rename_mode(); }
     void delete_slot() override { app_.delete_mode(); }
     void copy_slot() override { app_.copy_mode(); }
     void edit_step(const StepPtr& step) override { app_.edit_step(step); }
+    std::filesystem::path base_dir() const override { return app_.BASE_DIR; }
+    VerdigoEngine* care_engine() override { return app_.verdigo.get(); }
+    void open_ai_prompt_dialog() override { app_.open_ai_prompt_dialog(); }
+    void toggle_acclimatization_mode() override { app_.toggle_acclimatization_mode(); }
+    void toggle_clouds_simulation() override { app_.toggle_clouds_simulation(); }
+    void toggle_storm_simulation() override { app_.toggle_storm_simulation(); }
+    void sync_with_tropical_weather() override { app_.sync_with_tropical_weather(); }
+    void apply_quick_template(const std::string& key) override { app_.apply_quick_template(key); }
+    void open_template_config_popup(const std::string& key) override { app_.open_template_config_popup(key, nullptr); }
+    std::optional<std::string> controller_ip() const override { return app_.controller_ip; }
 
     // Slot commands and the channel bars.
     Project& slot_project() override { return *app_.project; }

@@ -85,10 +85,4 @@ void VantorApp::_detect_dashboard_bar_names() {
     log_message("🔍 Widget-Detector: Dashboard-Bars found as '" + found + "'", "info");
 }
 
-// The clock synchronisation and the board templates arrive with their own subsystems.
-void VantorApp::sync_time_auto() {}
-void VantorApp::open_manual_time_popup() {}
-void VantorApp::confirm_delete_active_template() {}
-void VantorApp::open_active_template_selector() {}
-
 }  // namespace korvelt

@@ -38,13 +38,12 @@ void LogSink::log(const std::string& message, const std::string& level) {
     }
 }
 
-void append_to_text_view(const std::string& text_path, const std::string& line, const std::string& level) {
-    tk::call({text_path, "configure", "-state", "normal"});
-    tk::call({text_path, "insert", "end", line, level});
-    if (std::string colour = log_level_colour(level); !colour.empty())
-        tk::call({text_path, "tag", "configure", level, "-foreground", colour});
-    tk::call({text_path, "see", "end"});
-    tk::call({text_path, "configure", "-state", "disabled"});
+void append_to_text_view(ui::TextBox view, const std::string& line, const std::string& level) {
+    view.configure({{"state", "normal"}});
+    view.insert("end", line, level);
+    if (std::string colour = log_level_colour(level); !colour.empty()) view.tag_config(level, {{"foreground", colour}});
+    view.see("end");
+    view.configure({{"state", "disabled"}});
 }
 
 }  // namespace korvelt

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "ui/text_box.h"
+
 namespace korvelt {
 
 // "[%H:%M:%S] " + message + "\n", in local time.
@@ -29,7 +31,8 @@ private:
     View view_;
 };
 
-// Appends a line to a read-only Tk text widget under its level's tag and scrolls to the end.
-void append_to_text_view(const std::string& text_path, const std::string& line, const std::string& level);
+// Appends a line to a read-only text box under its level's tag and scrolls to the end; the
+// box is writable only for that moment.
+void append_to_text_view(ui::TextBox view, const std::string& line, const std::string& level);
 
 }  // namespace korvelt

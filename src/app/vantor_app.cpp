@@ -104,9 +104,9 @@ VantorApp::~VantorApp() {
 
 void VantorApp::log_message(const std::string& message, const std::string& level) { log_.log(message, level); }
 
-void VantorApp::attach_log_view(const std::string& text_path) {
-    log_.set_view([text_path](const std::string& line, const std::string& level) {
-        append_to_text_view(text_path, line, level);
+void VantorApp::attach_log_view(const ui::TextBox& view) {
+    log_.set_view([view](const std::string& line, const std::string& level) {
+        append_to_text_view(view, line, level);
     });
 }
 

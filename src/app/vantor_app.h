@@ -23,6 +23,7 @@
 #include "ui/frame.h"
 #include "ui/label.h"
 #include "ui/progress_bar.h"
+#include "ui/text_box.h"
 #include "ui/variable.h"
 #include "ui/window.h"
 #include "util/clock.h"
@@ -54,8 +55,8 @@ public:
 
     // Log sink (any thread).
     void log_message(const std::string& message, const std::string& level = "info");
-    // From now on lines go to this read-only Tk text.
-    void attach_log_view(const std::string& text_path);
+    // From now on lines go to this read-only text box.
+    void attach_log_view(const ui::TextBox& view);
     // What the day editor asks of this window.
     EditorHost& editor_host();
 
@@ -88,11 +89,18 @@ public:
     void update_live_timestep_counter();
     void _detect_dashboard_bar_names();
 
-    // Clock and template commands of the toolbar; they arrive with their subsystems.
+    // Commands that arrive with their subsystems; until then they do nothing: the toolbar's
+    // clock and template commands, the setup button's restyling for the discovery state, the
+    // Wi-Fi dialog, the assistant, the biotope templates and their configurator.
     void sync_time_auto();
     void open_manual_time_popup();
     void confirm_delete_active_template();
     void open_active_template_selector();
+    void setup_lab_override_button();
+    void open_wifi_popup();
+    void open_ai_prompt_dialog();
+    void apply_quick_template(const std::string& key);
+    void open_template_config_popup(const std::string& key, const ModePtr& active_mode_override = nullptr);
 
     // Profile slots (app/profile_slots.cpp): the active slot shown in every view (an index
     // past the list changes nothing), the indicators of the shown profile's effects, the

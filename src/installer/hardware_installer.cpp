@@ -1,5 +1,7 @@
 #include "installer/hardware_installer.h"
 
+#include <stdexcept>
+
 #include "util/console.h"
 #include "util/paths.h"
 #include "util/settings.h"
@@ -49,6 +51,11 @@ std::string detect_linux_distro(const fs::path& etc) {
 
 void HardwareInstaller::start_flashing_sequence(const std::optional<std::string>& /*usb_port*/) {
     host_.log_message("💻 [OS-DETECT] Erkanntes System: " + detect_linux_distro(), "info");
+}
+
+void HardwareInstaller::inject_wlan_via_usb(const std::string& usb_port, const std::string& /*ssid*/,
+                                            const std::string& /*password*/) {
+    throw std::runtime_error("the USB installer cannot write Wi-Fi credentials (port " + usb_port + ")");
 }
 
 }  // namespace korvelt

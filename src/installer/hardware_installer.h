@@ -24,6 +24,10 @@ public:
     // The entry of the USB installation: logs the system it runs on; with no port (or an
     // empty one, or "COM4") the port selector is where the user goes on.
     virtual void start_flashing_sequence(const std::optional<std::string>& usb_port);
+    // Wi-Fi credentials written to a board on `usb_port` over USB: the installer has no such
+    // road (the Wi-Fi dialog and the installation's Wi-Fi step write the board's file), so
+    // this throws std::runtime_error, whose text holds neither the name nor the pass phrase.
+    void inject_wlan_via_usb(const std::string& usb_port, const std::string& ssid, const std::string& password);
 
     std::filesystem::path base_dir;  // where the board files live
     std::filesystem::path boot_file, main_file, effects_file, preset_manager_file, profiles_file;

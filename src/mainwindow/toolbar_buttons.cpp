@@ -33,15 +33,9 @@ ui::Button make_toolbar_button(const ui::Widget& master, const ToolbarButtonLook
 
 void bind_hover_feedback(ui::Button button, const ToolbarButtonLook& look, std::function<std::string()> text,
                          TooltipService& tooltips) {
-    const std::string hover_color = look.hover_text_color, rest_color = look.text_color;
-    button.bind("<Enter>", [button, hover_color, text, &tooltips](const ui::Event& e) mutable {
-        button.configure({{"border_width", 2}, {"text_color", hover_color}});
-        tooltips.show_tooltip(e.x_root, e.y_root, text ? text() : std::string());
-    });
-    button.bind("<Leave>", [button, rest_color, &tooltips]() mutable {
-        button.configure({{"border_width", 1}, {"text_color", rest_color}});
-        tooltips.hide_tooltip();
-    });
+    ui::bind_hover_look(button, {{"border_width", 2}, {"text_color", look.hover_text_color}},
+                        {{"border_width", 1}, {"text_color", look.text_color}});
+    ui::bind_tooltip(button, tooltips, std::move(text));
 }
 
 }  // namespace korvelt

@@ -7,17 +7,9 @@
 #include <string>
 
 #include "ui/button.h"
+#include "ui/hover.h"
 
 namespace korvelt {
-
-// The main window's one tooltip service; at most one tooltip is open at a time.
-class TooltipService {
-public:
-    virtual ~TooltipService() = default;
-    // Replaces any open tooltip; an empty text leaves none open.
-    virtual void show_tooltip(int x_root, int y_root, const std::string& text) = 0;
-    virtual void hide_tooltip() = 0;
-};
 
 struct ToolbarButtonLook {
     const char* text;

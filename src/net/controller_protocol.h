@@ -22,6 +22,8 @@ struct Endpoint {
 
 using std::chrono::milliseconds;
 inline constexpr Endpoint PRESETS{"POST", "/api/presets", milliseconds(5000)};
+// The right panel's direct upload of a bare step array to the same endpoint.
+inline constexpr Endpoint PANEL_PRESETS{"POST", "/api/presets", milliseconds(400)};
 inline constexpr Endpoint DELETE_ACTIVE_TEMPLATE{"DELETE", "/api/delete_active_template", milliseconds(4000)};
 inline constexpr Endpoint DELETE_SCHEDULE{"DELETE", "/api/delete_schedule", milliseconds(4000)};
 inline constexpr Endpoint LIVE_CONTROL{"POST", "/api/live_control", milliseconds(800)};

@@ -66,6 +66,11 @@ public:
     }
 
     void restyle(const std::vector<std::string>& changed) override {
+        // The log view toggles its state around every line it takes: nothing to redraw.
+        if (changed.size() == 1 && changed[0] == "state") {
+            tk::call({inner, "configure", "-state", disabled() ? "disabled" : "normal"});
+            return;
+        }
         follow_bg(changed);
         if (changed_any(changed, {"width", "height"})) request_size(integer("width"), integer("height"));
         std::string f = fill();
@@ -143,6 +148,8 @@ void TextBox::tag_config(const std::string& tag, const Options& options) {
     }
     tk::call(words);
 }
+
+const std::string& TextBox::text_path() const { return text_state(live()).inner; }
 
 void TextBox::see(const std::string& index) { tk::call({text_state(live()).inner, "see", index}); }
 

@@ -25,6 +25,8 @@ public:
     // Only {"foreground", colour} is used.
     void tag_config(const std::string& tag, const Options& options);
     void see(const std::string& index);
+    // The Tk text inside, for what the box does not wrap (tag ranges, searches).
+    const std::string& text_path() const;
 };
 
 }  // namespace korvelt::ui

@@ -38,10 +38,10 @@ TEST_F(LogView, WithoutAViewLinesGoToStandardOutputWithABlankLine) {
 }
 
 TEST_F(LogView, LinesFromEightThreadsReachTheViewInEachThreadsOrder) {
-    const std::string text = top + ".log";
-    tk::call({"text", text, "-state", "disabled"});
+    ui::TextBox view(ui::Widget(top), {{"state", "disabled"}});
+    const std::string text = view.text_path();
     LogSink sink;
-    sink.set_view([&](const std::string& line, const std::string& level) { append_to_text_view(text, line, level); });
+    sink.set_view([&](const std::string& line, const std::string& level) { append_to_text_view(view, line, level); });
     constexpr int kThreads = 8, kLines = 100;
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t)

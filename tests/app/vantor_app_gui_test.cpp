@@ -41,8 +41,8 @@ protected:
 TEST_F(MainWindow, StartsWithOneEmptySlotThenRestoresAndLogsFromWorkers) {
     EXPECT_EQ(app->root.title(), "Vantor Trelio Light Studio Pro v3.1");
     EXPECT_EQ(tk::call({"wm", "minsize", "."}), "1400 950");
-    ASSERT_EQ(app->sidebar->slot_buttons.size(), 1u);
-    EXPECT_EQ(app->sidebar->slot_buttons[0].cget("text").str(), "Slot 1: Modus 1");
+    ASSERT_EQ(app->sidebar->mode_buttons.size(), 1u);
+    EXPECT_EQ(app->sidebar->mode_buttons[0].cget("text").str(), "Slot 1: Modus 1");
     EXPECT_EQ(app->active_slot_idx, 0u);
     EXPECT_FALSE(app->sim_running);
     EXPECT_EQ(app->acclim_total_days, 7.0);
@@ -59,7 +59,7 @@ TEST_F(MainWindow, StartsWithOneEmptySlotThenRestoresAndLogsFromWorkers) {
     ASSERT_TRUE(tk::pump_until([&] { return log_text().find("from a worker") != std::string::npos; },
                                std::chrono::seconds(2)));
     EXPECT_NE(log_text().find("from a worker 💾 [exec x]"), std::string::npos);
-    EXPECT_EQ(tk::call({app->sidebar->log_box, "cget", "-state"}), "disabled");
+    EXPECT_EQ(tk::call({app->sidebar->log_box.text_path(), "cget", "-state"}), "disabled");
 }
 
 }  // namespace

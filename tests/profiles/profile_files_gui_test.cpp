@@ -361,7 +361,7 @@ TEST_F(ProfileFiles, ABadDocumentPickedInTheBrowserGivesTheErrorLineAndChangesNo
     }
     EXPECT_FALSE(fs::exists(paths.autoload_slots_path));
     EXPECT_FALSE(fs::exists(paths.last_path_file));
-    EXPECT_EQ(tk::call({app().sidebar->log_box, "tag", "cget", "err", "-foreground"}), "#FF4444");
+    EXPECT_EQ(tk::call({app().sidebar->log_box.text_path(), "tag", "cget", "err", "-foreground"}), "#FF4444");
 }
 
 TEST_F(ProfileFiles, TclSpecialFileNamesAreListedAsTextAndLoad) {

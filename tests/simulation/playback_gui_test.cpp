@@ -54,9 +54,9 @@ protected:
     }
     static std::string logged_at(const std::string& level) {
         std::string out;
-        const auto ranges = tk::split_list(tk::call({app->sidebar->log_box, "tag", "ranges", level}));
+        const auto ranges = tk::split_list(tk::call({app->sidebar->log_box.text_path(), "tag", "ranges", level}));
         for (size_t i = 0; i + 1 < ranges.size(); i += 2)
-            out += tk::call({app->sidebar->log_box, "get", ranges[i], ranges[i + 1]});
+            out += tk::call({app->sidebar->log_box.text_path(), "get", ranges[i], ranges[i + 1]});
         return out;
     }
     static void pump(int ms) { tk::pump_until([] { return false; }, std::chrono::milliseconds(ms)); }

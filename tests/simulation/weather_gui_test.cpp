@@ -70,8 +70,8 @@ TEST_F(WeatherOnTheWindow, AStormFromTheServicePlaysOnTheControllerWhileTheWindo
     EXPECT_GE(bodies.size(), 100u) << "two fades of 40 and 60 steps and the strikes";
 
     // The log scrolled to the storm's lines, for a look at their emoji.
-    const std::string storm_line = tk::call({app->sidebar->log_box, "search", "-backwards", "📡", "end"});
-    tk::call({app->sidebar->log_box, "yview", storm_line});
+    const std::string storm_line = tk::call({app->sidebar->log_box.text_path(), "search", "-backwards", "📡", "end"});
+    tk::call({app->sidebar->log_box.text_path(), "yview", storm_line});
     tk::call({"update"});
     const auto shot = std::filesystem::path(KORVELT_BINARY_DIR) / "weather_storm.png";
     EXPECT_EQ(run_process({"import", "-window", "root", shot.string()}).exit_code, 0);

@@ -105,21 +105,21 @@ protected:
 TEST_F(Slots, SlotButtonsSelectAndTheTitleCountsTheSteps) {
     install({mode_of("One", {{360, {30, 30, 30, 30, 30}}}), mode_of("Empty", {}),
              mode_of("Two", {{600, {10, 20, 30, 40, 50}}, {600, {1, 1, 1, 1, 1}}})});
-    press(app.sidebar->slot_buttons.at(2));
+    press(app.sidebar->mode_buttons.at(2));
     EXPECT_EQ(app.active_slot_idx, 2u);
     EXPECT_EQ(app.active_mode, modes()[2]);
     EXPECT_EQ(app.curve_editor->mode, modes()[2]);
     EXPECT_EQ(app.step_list->step_rows.size(), 2u);
     EXPECT_EQ(title(), "TIME STEPS (2 Steps)");
-    EXPECT_EQ(app.sidebar->slot_buttons.at(2).cget("fg_color").str(), "#00664D");
+    EXPECT_EQ(app.sidebar->mode_buttons.at(2).cget("fg_color").str(), "#3A3A60");
     EXPECT_EQ(app.bars_widget->get_all_brightness(), (std::vector<int>{10, 20, 30, 40, 50}));
 
-    press(app.sidebar->slot_buttons.at(1));
+    press(app.sidebar->mode_buttons.at(1));
     EXPECT_EQ(title(), "TIME STEPS (0 Steps)");
     EXPECT_TRUE(app.step_list->step_rows.empty());
     EXPECT_EQ(app.bars_widget->get_all_brightness(), std::vector<int>(5, 0));
 
-    press(app.sidebar->slot_buttons.at(0));
+    press(app.sidebar->mode_buttons.at(0));
     EXPECT_EQ(title(), "TIME STEPS (1 Steps)");
     EXPECT_EQ(app.bars_widget->get_all_brightness(), std::vector<int>(5, 30));  // before the first step
 
@@ -187,13 +187,13 @@ TEST_F(Slots, NewPresetAddsTheStarterDayUpToFiveSlotsAndWritesTheBackup) {
 
 TEST_F(Slots, CopyAppendsAnIndependentSlotUntilFive) {
     install({mode_of("A", {}), mode_of("Reef", {{390, {10, 20, 30, 40, 50}}}), mode_of("C", {}), mode_of("D", {})});
-    press(app.sidebar->slot_buttons.at(1));
+    press(app.sidebar->mode_buttons.at(1));
     press(app.sidebar->btn_slot_copy);
     ASSERT_EQ(modes().size(), 5u);
     EXPECT_EQ(modes()[4]->name, "Reef (Copy)");
     EXPECT_EQ(modes()[4]->description, "Trelio Mini Preset");
     EXPECT_EQ(app.active_slot_idx, 4u);
-    EXPECT_EQ(app.sidebar->slot_buttons.at(4).cget("text").str(), "Slot 5: Reef (Copy)");
+    EXPECT_EQ(app.sidebar->mode_buttons.at(4).cget("text").str(), "Slot 5: Reef (Copy)");
 
     since.emplace(app);
     press(app.sidebar->btn_slot_copy);
@@ -222,7 +222,7 @@ TEST_F(Slots, RenameThroughTheInputDialog) {
 
     answer("  Other  ");  // the name of another slot is taken as it is
     EXPECT_EQ(modes()[0]->name, "Other");
-    EXPECT_EQ(app.sidebar->slot_buttons.at(0).cget("text").str(), "Slot 1: Other");
+    EXPECT_EQ(app.sidebar->mode_buttons.at(0).cget("text").str(), "Slot 1: Other");
     EXPECT_NE(new_log().find("✓ JSON Profile successfully renamed to 'Other'."), std::string::npos) << new_log();
 }
 
@@ -236,7 +236,7 @@ TEST_F(Slots, DeleteAsksThenArchivesTheRegisteredDocument) {
         {"extra", 1}});
     write_file(registry, registry_text);
     install({mode_of("First", {{60, {1, 2, 3, 4, 5}}}), mode_of("Grüne Höhle", {}), mode_of("Third", {})});
-    press(app.sidebar->slot_buttons.at(1));
+    press(app.sidebar->mode_buttons.at(1));
 
     auto answer = [&](const char* button) {
         press(app.sidebar->btn_slot_delete);
@@ -413,7 +413,7 @@ TEST_F(Slots, EditOnARowSelectsItsStepAndBarDragsWriteIntoIt) {
     EXPECT_EQ(modes()[0]->steps[0]->brightness[1], 80);
 
     // After a switch to another slot the old selection is left alone.
-    press(app.sidebar->slot_buttons.at(1));
+    press(app.sidebar->mode_buttons.at(1));
     const int before = step->brightness[1];
     drag_bar(1, {5});
     EXPECT_EQ(step->brightness[1], before);
@@ -424,11 +424,11 @@ TEST_F(Slots, NamesWithTclSyntaxShowAsText) {
     fs::current_path(dir.path());
     install({mode_of("[exec touch x]", {}), mode_of("$HOME", {}), mode_of("{", {})});
     tk::call({"update"});
-    EXPECT_EQ(app.sidebar->slot_buttons.at(0).cget("text").str(), "Slot 1: [exec touch x]");
-    EXPECT_EQ(app.sidebar->slot_buttons.at(1).cget("text").str(), "Slot 2: $HOME");
-    EXPECT_EQ(app.sidebar->slot_buttons.at(2).cget("text").str(), "Slot 3: {");
+    EXPECT_EQ(app.sidebar->mode_buttons.at(0).cget("text").str(), "Slot 1: [exec touch x]");
+    EXPECT_EQ(app.sidebar->mode_buttons.at(1).cget("text").str(), "Slot 2: $HOME");
+    EXPECT_EQ(app.sidebar->mode_buttons.at(2).cget("text").str(), "Slot 3: {");
     press(app.sidebar->btn_slot_copy);
-    EXPECT_EQ(app.sidebar->slot_buttons.at(3).cget("text").str(), "Slot 4: [exec touch x] (Copy)");
+    EXPECT_EQ(app.sidebar->mode_buttons.at(3).cget("text").str(), "Slot 4: [exec touch x] (Copy)");
     EXPECT_FALSE(fs::exists(dir / "x"));
     fs::current_path(old);
 }

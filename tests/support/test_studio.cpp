@@ -33,7 +33,7 @@ VantorApp& test_studio(const std::function<void(const AppPaths&)>& prepare_data)
     return *app;
 }
 
-std::string studio_log(const VantorApp& app) { return tk::call({app.sidebar->log_box, "get", "1.0", "end"}); }
+std::string studio_log(const VantorApp& app) { return app.sidebar->log_box.get("1.0", "end"); }
 
 // The view's text always ends in a line end; the new text starts at the old one's last.
 LogSince::LogSince(const VantorApp& app) : app_(app), start_(studio_log(app).size() - 1) {}
