@@ -144,11 +144,13 @@ void ModernModeSidebar::_build_ui() {
                                                           {"corner_radius", 6}});
     steps_container.pack({{"fill", "both"}, {"expand", true}});
 
-    // The steps header the studio keeps current lies over the one above, in the same cell.
+    // The steps header the studio keeps current lies over the one above, in the same cell,
+    // and across the whole row, so that no end of the longer text behind it shows.
     lbl_zeit_title = ui::Label(frame, {{"text", "TIME STEPS (0)"},
                                        {"font", {"Consolas", 10, "bold"}},
-                                       {"text_color", "#7777AA"}});
-    lbl_zeit_title.grid({{"row", 8}, {"column", 0}, {"sticky", "w"}, {"padx", 15}, {"pady", {8, 0}}});
+                                       {"text_color", "#7777AA"},
+                                       {"anchor", "w"}});
+    lbl_zeit_title.grid({{"row", 8}, {"column", 0}, {"sticky", "ew"}, {"padx", 15}, {"pady", {8, 0}}});
     // The step list covers the box behind it, which still sets the row's height.
     step_list = std::make_unique<ModernStepList>(frame, app, app_paths().translations_path);
     step_list->frame.grid({{"row", 9}, {"column", 0}, {"sticky", "nsew"}, {"padx", 15}, {"pady", 2}});
