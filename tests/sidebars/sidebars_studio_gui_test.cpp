@@ -64,9 +64,11 @@ TEST_F(SidebarsInTheWindow, ScreenshotWithASlotNotYetUploadedAndTheAlgaeGuardOn)
     std::vector<ui::Widget> shown = descendants(app->right_sidebar->frame);
     for (const ui::Widget& w : descendants(app->sidebar->frame))
         if (w.path().find(app->sidebar->step_list->frame.path()) != 0) shown.push_back(w);
-    for (const ui::Widget& w : shown)
-        if ((w.is<ui::Label>() || w.is<ui::Button>()) && tk::call({"winfo", "ismapped", w.path()}) == "1")
+    for (const ui::Widget& w : shown) {
+        if ((w.is<ui::Label>() || w.is<ui::Button>()) && tk::call({"winfo", "ismapped", w.path()}) == "1") {
             EXPECT_LE(w.winfo_reqwidth(), w.winfo_width()) << w.cget("text").str();
+        }
+    }
 
     const fs::path shot = fs::path(KORVELT_BINARY_DIR) / "sidebars.png";
     const ProcessResult r = run_process({"import", "-window", "root", "-crop", "1550x1020+0+0", shot.string()});
