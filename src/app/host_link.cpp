@@ -7,6 +7,7 @@
 #include "editor/day_schedule_editor.h"
 #include "mainwindow/glow_indicator.h"
 #include "mainwindow/info_widgets.h"
+#include "sidebars/slot_texts.h"
 #include "slots/step_list.h"
 #include "tk/events.h"
 #include "util/paths.h"
@@ -63,8 +64,10 @@ void VantorApp::HostLink::redraw_editor() {
 }
 
 void VantorApp::HostLink::restyle_new_slot_button() {
-    if (app_.sidebar && !app_.sidebar->btn_slot_new.is_null())
-        app_.sidebar->btn_slot_new.configure({{"text", "📄 NEW PRESET"}, {"text_color", "#00CC66"}});
+    if (app_.sidebar && !app_.sidebar->btn_slot_new.is_null()) {
+        const SlotCommandCaption& own = slot_command_captions()[0];
+        app_.sidebar->btn_slot_new.configure({{"text", own.text}, {"text_color", own.text_color}});
+    }
 }
 
 std::string VantorApp::HostLink::tooltip_text(const std::string& key) const {

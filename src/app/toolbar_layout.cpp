@@ -15,12 +15,9 @@ namespace korvelt {
 namespace {
 
 // A tooltip read from the window's mapping each time the pointer enters.
-std::function<std::string()> tooltip_text(const VantorApp& app, const ToolbarButtonLook& look) {
+std::function<std::string()> tooltip_text(const VantorApp::HostLink& link, const ToolbarButtonLook& look) {
     if (look.tooltip) return [text = std::string(look.tooltip)] { return text; };
-    return [&app, key = std::string(look.tooltip_key)] {
-        const auto it = app.active_tooltips.find(key);
-        return it == app.active_tooltips.end() ? std::string() : it->second;
-    };
+    return [&link, key = std::string(look.tooltip_key)] { return link.tooltip_text(key); };
 }
 
 }  // namespace
@@ -28,7 +25,7 @@ std::function<std::string()> tooltip_text(const VantorApp& app, const ToolbarBut
 void VantorApp::_build_toolbar() {
     TooltipService& tooltips = *host_link_;
     auto hover = [&](ui::Button& button, const ToolbarButtonLook& look) {
-        bind_hover_feedback(button, look, tooltip_text(*this, look), tooltips);
+        bind_hover_feedback(button, look, tooltip_text(*host_link_, look), tooltips);
     };
 
     toolbar = ui::Frame(root, {{"fg_color", "#141426"}, {"height", 105}, {"corner_radius", 0}});

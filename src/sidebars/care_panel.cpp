@@ -5,9 +5,6 @@
 
 namespace korvelt {
 
-namespace {
-
-// The six options a care switch shows its state with.
 ui::Options care_switch_look(bool on) {
     if (on)
         return {{"text", "ON"},          {"fg_color", "#00FF66"}, {"hover_color", "#00DD55"},
@@ -15,8 +12,6 @@ ui::Options care_switch_look(bool on) {
     return {{"text", "OFF"},         {"fg_color", "#090A10"}, {"hover_color", "#1F2211"},
             {"border_color", "#CCFF00"}, {"border_width", 1},     {"text_color", "#CCFF00"}};
 }
-
-}  // namespace
 
 void RightProControlSidebar::update_bio_engine_status() {
     VerdigoEngine* engine = app.care_engine();

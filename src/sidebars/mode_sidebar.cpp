@@ -16,6 +16,9 @@ struct HoverColours {
 };
 constexpr HoverColours SETUP_HOVER{"#00FF00", "#00CC66"};
 
+// The slot list and the box behind the step list.
+const ui::Options INSET_BOX{{"fg_color", "#0F0F1E"}, {"border_color", "#22223A"}, {"border_width", 1}, {"corner_radius", 6}};
+
 void bind_border_hover(ui::Button button, const HoverColours& colours) {
     ui::bind_hover_look(button, {{"border_width", 2}, {"text_color", colours.enter}},
                         {{"border_width", 1}, {"text_color", colours.leave}});
@@ -49,7 +52,6 @@ ModernModeSidebar::ModernModeSidebar(ModeSidebarHost& owner, const ui::Widget& m
 
 void ModernModeSidebar::_build_ui() {
     frame.grid_columnconfigure(0, {{"weight", 1}});
-    const auto tooltip_of = [this](const char* key) { return [this, key] { return app.tooltip_text(key); }; };
 
     lbl_gerat_header = ui::Label(frame, {{"text", "DEVICE"}, {"font", ui::Font(9, "bold")}, {"text_color", "#7777AA"}});
     lbl_gerat_header.grid({{"row", 0}, {"column", 0}, {"sticky", "w"}, {"padx", 15}, {"pady", {12, 0}}});
@@ -74,7 +76,7 @@ void ModernModeSidebar::_build_ui() {
     gui_network_title.grid({{"row", 1}, {"column", 1}, {"sticky", "e"}, {"pady", {2, 0}}});
     gui_network_ssid = ui::Label(net_hdr, {{"text", ""}, {"font", ui::Font(9, "bold")}, {"text_color", "#00CC66"}});
     gui_network_ssid.grid({{"row", 2}, {"column", 1}, {"sticky", "e"}, {"pady", {0, 2}}});
-    ui::bind_tooltip(btn_toggle_wifi_view, app.tooltips(), tooltip_of("tt_wifi"));
+    ui::bind_tooltip(btn_toggle_wifi_view, app.tooltips(), tooltip_of_key("tt_wifi"));
 
     f_status_indicators = ui::Frame(frame, {{"fg_color", "transparent"}});
     f_status_indicators.grid({{"row", 2}, {"column", 0}, {"sticky", "w"}, {"padx", 15}, {"pady", {2, 4}}});
@@ -122,11 +124,7 @@ void ModernModeSidebar::_build_ui() {
 
     lbl_modi_header = ui::Label(frame, {{"text", "MODI"}, {"font", ui::Font(10, "bold")}, {"text_color", "#7777AA"}});
     lbl_modi_header.grid({{"row", 5}, {"column", 0}, {"sticky", "w"}, {"padx", 15}, {"pady", {4, 0}}});
-    list_container = ui::Frame(frame, {{"height", 68},
-                                       {"fg_color", "#0F0F1E"},
-                                       {"border_color", "#22223A"},
-                                       {"border_width", 1},
-                                       {"corner_radius", 6}});
+    list_container = ui::Frame(frame, ui::Options{{"height", 68}} + INSET_BOX);
     list_container.grid({{"row", 6}, {"column", 0}, {"sticky", "ew"}, {"padx", 15}, {"pady", {1, 4}}});
 
     build_slot_commands();
@@ -137,11 +135,7 @@ void ModernModeSidebar::_build_ui() {
     lbl_steps_header.grid({{"row", 8}, {"column", 0}, {"sticky", "w"}, {"padx", 15}, {"pady", {6, 0}}});
     steps_box_fix = ui::Frame(frame, {{"fg_color", "transparent"}, {"height", 270}});
     steps_box_fix.grid({{"row", 9}, {"column", 0}, {"sticky", "ew"}, {"padx", 15}, {"pady", {2, 5}}});
-    steps_container = ui::ScrollableFrame(steps_box_fix, {{"height", 264},
-                                                          {"fg_color", "#0F0F1E"},
-                                                          {"border_color", "#22223A"},
-                                                          {"border_width", 1},
-                                                          {"corner_radius", 6}});
+    steps_container = ui::ScrollableFrame(steps_box_fix, ui::Options{{"height", 264}} + INSET_BOX);
     steps_container.pack({{"fill", "both"}, {"expand", true}});
 
     // The steps header the studio keeps current lies over the one above, in the same cell,
@@ -171,9 +165,13 @@ void ModernModeSidebar::_build_ui() {
     frame.grid_rowconfigure(9, {{"weight", 1}});
 }
 
+// The window's tooltip under `key`, read at each hover.
+std::function<std::string()> ModernModeSidebar::tooltip_of_key(const char* key) {
+    return [this, key] { return app.tooltip_text(key); };
+}
+
 // Built on the panel and placed only by toggle_wifi_fields_view.
 void ModernModeSidebar::build_wifi_config_frame() {
-    const auto tooltip_of = [this](const char* key) { return [this, key] { return app.tooltip_text(key); }; };
     wifi_config_frame = ui::Frame(frame, {{"fg_color", "#18182d"}, {"corner_radius", 6}});
     const auto field = [&](const char* placeholder, bool masked) {
         ui::Options options{{"height", 22},
@@ -187,9 +185,9 @@ void ModernModeSidebar::build_wifi_config_frame() {
         return entry;
     };
     wifi_ssid_entry = field("WLAN Name (SSID)", false);
-    ui::bind_tooltip(wifi_ssid_entry, app.tooltips(), tooltip_of("tt_ssid_input"));
+    ui::bind_tooltip(wifi_ssid_entry, app.tooltips(), tooltip_of_key("tt_ssid_input"));
     wifi_pass_entry = field("WLAN Passwort", true);
-    ui::bind_tooltip(wifi_pass_entry, app.tooltips(), tooltip_of("tt_pass_input"));
+    ui::bind_tooltip(wifi_pass_entry, app.tooltips(), tooltip_of_key("tt_pass_input"));
     btn_provision = ui::Button(wifi_config_frame, {{"text", "📡 Send Credentials"},
                                                    {"fg_color", "#2E2E50"},
                                                    {"text_color", "#00CC66"},
@@ -197,7 +195,7 @@ void ModernModeSidebar::build_wifi_config_frame() {
                                                    {"height", 22},
                                                    {"command", [this] { provision_wifi_to_hardware(); }}});
     btn_provision.pack({{"fill", "x"}, {"padx", 10}, {"pady", {2, 5}}});
-    ui::bind_tooltip(btn_provision, app.tooltips(), tooltip_of("tt_send_cred"));
+    ui::bind_tooltip(btn_provision, app.tooltips(), tooltip_of_key("tt_send_cred"));
     wifi_view_open = false;
 }
 

@@ -4,6 +4,7 @@
 // step list and the log view. A folding Wi-Fi credentials box is built too and never shown.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +106,7 @@ public:
 
 private:
     void _build_ui();
+    std::function<std::string()> tooltip_of_key(const char* key);
     void build_wifi_config_frame();
     void build_slot_commands();
 };

@@ -10,10 +10,6 @@ namespace {
 const ui::Font bold10("Consolas", 10, "bold");
 const ui::Font plain10("Consolas", 10);
 
-// The off look that the cloud and storm switches share once they have been pressed.
-const ui::Options SWITCH_OFF_LOOK{{"text", "OFF"},     {"fg_color", "#090A10"},   {"border_color", "#CCFF00"},
-                                  {"border_width", 1}, {"text_color", "#CCFF00"}, {"hover_color", "#1F2211"}};
-
 struct TemplateButton {
     ui::Button RightProControlSidebar::*button;
     const char* text;
@@ -107,12 +103,8 @@ void RightProControlSidebar::build_weather_box() {
 
     // The cloud and storm switches keep the theme's hover and border; the care switches wear
     // their off look.
-    const ui::Options effect_look{{"fg_color", "#2E2E50"}, {"text_color", "#FF4444"}};
-    const ui::Options care_look{{"fg_color", "#090A10"},
-                                {"hover_color", "#1F2211"},
-                                {"border_color", "#CCFF00"},
-                                {"border_width", 1},
-                                {"text_color", "#CCFF00"}};
+    const ui::Options effect_look{{"text", "OFF"}, {"fg_color", "#2E2E50"}, {"text_color", "#FF4444"}};
+    const ui::Options care_look = care_switch_look(false);
     bool first = true;
     const auto row = [&](ui::Label& caption, const char* text, ui::Button& button, const ui::Options& look,
                          ui::Command command) {
@@ -120,9 +112,7 @@ void RightProControlSidebar::build_weather_box() {
         first = false;
         caption = ui::Label(line, {{"text", text}, {"text_color", "#E8E8F0"}, {"font", {"Consolas", 11}}});
         caption.pack({{"side", "left"}});
-        ui::Options options{{"text", "OFF"}, {"width", 80}, {"height", 22}, {"font", bold10}, {"command", command}};
-        options.insert(options.end(), look.begin(), look.end());
-        button = ui::Button(line, options);
+        button = ui::Button(line, ui::Options{{"width", 80}, {"height", 22}, {"font", bold10}, {"command", command}} + look);
         button.pack({{"side", "right"}});
     };
     clouds_active = false;
@@ -210,7 +200,7 @@ void RightProControlSidebar::show_clouds(bool on) {
                                      {"text_color", "#090A10"},
                                      {"hover_color", "#111F15"}});
     else
-        btn_clouds_toggle.configure(SWITCH_OFF_LOOK);
+        btn_clouds_toggle.configure(care_switch_look(false));
 }
 
 void RightProControlSidebar::show_storm(bool on) {
@@ -218,7 +208,7 @@ void RightProControlSidebar::show_storm(bool on) {
     if (on)
         btn_storm_toggle.configure({{"text", "ON"}, {"fg_color", "#00CC66"}, {"text_color", "#13131F"}});
     else
-        btn_storm_toggle.configure(SWITCH_OFF_LOOK);
+        btn_storm_toggle.configure(care_switch_look(false));
 }
 
 }  // namespace korvelt

@@ -44,6 +44,10 @@ public:
     virtual std::optional<std::string> controller_ip() const = 0;
 };
 
+// The six options a care switch shows its state with; the cloud and storm switches share the
+// off look once they have been pressed.
+ui::Options care_switch_look(bool on);
+
 class RightProControlSidebar {
 public:
     RightProControlSidebar(RightSidebarHost& app, const ui::Widget& master);

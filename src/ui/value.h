@@ -117,4 +117,10 @@ struct Opt {
 };
 using Options = std::vector<Opt>;
 
+// The options of `first`, then those of `second` (a look added to a widget's own options).
+inline Options operator+(Options first, const Options& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 }  // namespace korvelt::ui
