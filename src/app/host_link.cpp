@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "controller/hardware_network_manager.h"
 #include "dialogs/messagebox.h"
 #include "editor/day_schedule_editor.h"
 #include "mainwindow/glow_indicator.h"
@@ -106,6 +107,61 @@ void VantorApp::HostLink::write_ip_field(const std::string& address) {
     field.erase(0, "end");
     field.insert(0, address);
     field.configure({{"state", "disabled"}});
+}
+
+std::optional<std::string> VantorApp::HostLink::recorded_serial_port() const {
+    return app_.network_manager ? app_.network_manager->serial_port() : std::nullopt;
+}
+
+namespace {
+
+// The text replaced, the field's state as it was (a disabled field stays so).
+void write_keeping_state(ui::Entry field, const std::string& text) {
+    const ui::Value state = field.cget("state");
+    field.configure({{"state", "normal"}});
+    field.erase(0, "end");
+    field.insert(0, text);
+    field.configure({{"state", state}});
+}
+
+// Every entry below `widgets` whose placeholder names "IP", depth first.
+void write_ip_entries(const std::vector<ui::Widget>& widgets, const std::string& text) {
+    for (const ui::Widget& widget : widgets) {
+        try {
+            if (widget.is<ui::Entry>() && widget.cget("placeholder_text").str().find("IP") != std::string::npos)
+                write_keeping_state(widget.as<ui::Entry>(), text);
+        } catch (const std::exception&) {
+            // one entry that cannot be written does not stop the others
+        }
+        write_ip_entries(widget.winfo_children(), text);
+    }
+}
+
+}  // namespace
+
+void VantorApp::HostLink::write_found_address(const std::string& address) {
+    if (app_.sidebar && !app_.sidebar->ip_entry.is_null())
+        write_keeping_state(app_.sidebar->ip_entry, address);
+    else
+        write_ip_entries(app_.root.winfo_children(), address);
+}
+
+void VantorApp::HostLink::replace_address_field(const std::string& address) {
+    if (!app_.sidebar || app_.sidebar->ip_entry.is_null()) return;
+    app_.sidebar->ip_entry.erase(0, "end");
+    app_.sidebar->ip_entry.insert(0, address);
+}
+
+// The left panel holds the window's one network header.
+void VantorApp::HostLink::set_network_headers(const std::string& title, const std::string& name) {
+    if (!app_.sidebar) return;
+    for (auto [label, text] : {std::pair{&app_.sidebar->gui_network_title, &title},
+                               std::pair{&app_.sidebar->gui_network_ssid, &name}}) {
+        try {
+            label->configure({{"text", *text}});
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 // Of the widgets the telemetry looks for, the window has only the monitor bars.

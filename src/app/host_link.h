@@ -5,7 +5,9 @@
 #include <mutex>
 
 #include "app/vantor_app.h"
+#include "controller/board_search_host.h"
 #include "controller/link_host.h"
+#include "controller/manual_time_dialog.h"
 #include "editor/editor_host.h"
 #include "installer/hardware_installer.h"
 #include "mainwindow/toolbar_buttons.h"
@@ -29,6 +31,8 @@ class VantorApp::HostLink final : public EditorHost,
                                   public CareEngineHost,
                                   public EffectsHost,
                                   public ControllerLinkHost,
+                                  public BoardSearchHost,
+                                  public ManualTimeHost,
                                   public InstallerHost {
 public:
     explicit HostLink(VantorApp& app) : app_(app) {}
@@ -86,7 +90,7 @@ public:
     void sync_with_tropical_weather() override { app_.sync_with_tropical_weather(); }
     void apply_quick_template(const std::string& key) override { app_.apply_quick_template(key); }
     void open_template_config_popup(const std::string& key) override { app_.open_template_config_popup(key, nullptr); }
-    std::optional<std::string> controller_ip() const override { return app_.controller_ip; }
+    std::optional<std::string> controller_ip() const override { return app_.discovery->controller_ip.get(); }
 
     // Slot commands and the channel bars.
     Project& slot_project() override { return *app_.project; }
@@ -111,6 +115,15 @@ public:
     void show_error(const std::string& title, const std::string& message) override;
     void write_ip_field(const std::string& address) override;
     TelemetryDisplay telemetry_display() override;
+
+    // Board discovery and the time sync.
+    std::optional<std::string> recorded_serial_port() const override;
+    void write_found_address(const std::string& address) override;
+    void replace_address_field(const std::string& address) override;
+    void set_network_headers(const std::string& title, const std::string& name) override;
+    void flush_idle_tasks() override { app_.root.update_idletasks(); }
+    void relabel_setup_button() override { app_.setup_lab_override_button(); }
+    void send_time_to_hardware(const Json& payload) override { app_._send_time_to_hardware(payload); }
 
 private:
     VantorApp& app_;

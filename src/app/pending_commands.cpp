@@ -5,11 +5,8 @@
 
 namespace korvelt {
 
-void VantorApp::sync_time_auto() {}
-void VantorApp::open_manual_time_popup() {}
 void VantorApp::confirm_delete_active_template() {}
 void VantorApp::open_active_template_selector() {}
-void VantorApp::setup_lab_override_button() {}
 void VantorApp::open_wifi_popup() {}
 void VantorApp::open_ai_prompt_dialog() {}
 void VantorApp::apply_quick_template(const std::string& /*key*/) {}

@@ -29,7 +29,10 @@ namespace fs = std::filesystem;
 
 EditorHost& VantorApp::editor_host() { return *host_link_; }
 
-VantorApp::VantorApp() : root(ui::Options{}), host_link_(std::make_unique<HostLink>(*this)) {
+VantorApp::VantorApp()
+    : root(ui::Options{}),
+      host_link_(std::make_unique<HostLink>(*this)),
+      board_search_(std::make_shared<BoardSearchReporter>(static_cast<BoardSearchHost&>(*host_link_))) {
     dialogs::set_messagebox_parent(root);
 
     BASE_DIR = app_paths().base_dir;
@@ -98,6 +101,7 @@ VantorApp::VantorApp() : root(ui::Options{}), host_link_(std::make_unique<HostLi
 // The workers report through the host link, which goes before the members declared ahead of
 // it: they are cut off first, the effects before the link they send through.
 VantorApp::~VantorApp() {
+    board_search_->detach();
     live_effects->detach();
     network_manager.reset();
 }

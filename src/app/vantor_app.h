@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/log_sink.h"
+#include "controller/board_discovery.h"
 #include "editor/editor_host.h"
 #include "model/mode.h"
 #include "model/project.h"
@@ -27,6 +28,7 @@
 #include "ui/variable.h"
 #include "ui/window.h"
 #include "util/clock.h"
+#include "util/json.h"
 
 namespace korvelt {
 
@@ -89,14 +91,22 @@ public:
     void update_live_timestep_counter();
     void _detect_dashboard_bar_names();
 
-    // Commands that arrive with their subsystems; until then they do nothing: the toolbar's
-    // clock and template commands, the setup button's restyling for the discovery state, the
-    // Wi-Fi dialog, the assistant, the biotope templates and their configurator.
+    // The board on the network (app/board_discovery.cpp): the setup button's face for the
+    // discovery state: System Management after a find, the search under way, else Setup.
+    void setup_lab_override_button();
+
+    // The board's clock (app/board_clock.cpp): SYNC from the computer's clock, with its
+    // flash on the toolbar label; the manual dialog on a right click; the one sender of
+    // both, which reads the address field now and sends on a worker.
     void sync_time_auto();
     void open_manual_time_popup();
+    void _send_time_to_hardware(const Json& payload);
+
+    // Commands that arrive with their subsystems; until then they do nothing: the toolbar's
+    // template commands, the Wi-Fi dialog, the assistant, the biotope templates and their
+    // configurator.
     void confirm_delete_active_template();
     void open_active_template_selector();
-    void setup_lab_override_button();
     void open_wifi_popup();
     void open_ai_prompt_dialog();
     void apply_quick_template(const std::string& key);
@@ -242,16 +252,15 @@ public:
     std::vector<ui::Label> monitor_pct_labels;
     std::string tooltip_win;  // Tk path of the open tooltip, empty when none
 
-    // Members other subsystems add later; absent until their first write.
-    std::optional<std::string> controller_ip;
-    std::optional<bool> board_found;
-    std::optional<bool> discover_running;
+    // What the start-up discovery found (controller_ip, board_found, ...), shared with its worker.
+    std::shared_ptr<DiscoveryRecord> discovery = std::make_shared<DiscoveryRecord>();
 
     // Answers the components' host interfaces (app/host_link.h).
     class HostLink;
 
 private:
     std::unique_ptr<HostLink> host_link_;
+    BoardSearchReporterPtr board_search_;  // the discovery's and the time sync's way back
     std::vector<std::pair<std::string, std::string>> restore_log_;
     bool restore_loaded_anything_ = true;
     LogSink log_;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/mode.h"
-#include "util/detachable.h"
+#include "util/host_reporter.h"
 
 namespace korvelt {
 
@@ -44,24 +44,14 @@ public:
     virtual TelemetryDisplay telemetry_display() = 0;
 };
 
-// What a worker keeps of the studio. A request can outlive the window (the process may
-// end while one waits), so once the owner detaches, reports and posted calls go nowhere.
-class LinkReporter : public std::enable_shared_from_this<LinkReporter> {
+// What a controller-link worker keeps of the studio (util/host_reporter.h).
+class LinkReporter : public HostReporter<ControllerLinkHost> {
 public:
-    // Always held by a shared pointer (std::make_shared).
-    explicit LinkReporter(ControllerLinkHost& host) : host_(host) {}
+    using HostReporter::HostReporter;
 
-    void log(const std::string& message, const std::string& level = "info");
-    // fn runs on the GUI thread with the host, unless the host has gone by then.
-    void post(std::function<void(ControllerLinkHost&)> fn);
     // The ring back to "READY", idle, on the GUI thread: how every reporting worker ends.
     void ring_ready();
     std::optional<std::string> ip_field_text() const;
-    bool attached() const;
-    void detach();
-
-private:
-    Detachable<ControllerLinkHost> host_;
 };
 
 using LinkReporterPtr = std::shared_ptr<LinkReporter>;

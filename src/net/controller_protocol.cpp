@@ -67,6 +67,12 @@ std::string lower(std::string_view text) {
     return out;
 }
 
+std::string upper(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
+    return out;
+}
+
 }  // namespace
 
 UploadRefusal read_upload_refusal(std::string_view body) {
@@ -78,17 +84,43 @@ UploadRefusal read_upload_refusal(std::string_view body) {
     return {UploadRefusal::MESSAGE, text_of(*message)};
 }
 
-std::optional<std::vector<long long>> read_rtc(std::string_view body) {
-    const auto reply = json_object(body);
-    if (!reply) return std::nullopt;
-    const auto rtc = reply->find("rtc");
-    if (rtc == reply->end() || !rtc->is_array() || rtc->size() < 7) return std::nullopt;
-    std::vector<long long> fields;
-    for (const Json& item : *rtc) {
-        if (!item.is_number_integer()) return std::nullopt;
-        fields.push_back(item.get<long long>());
+Json time_sync_payload(const LocalDateTime& t, long long timestamp, bool summer_time) {
+    return Json{{"cmd", "sync_time"}, {"timestamp", timestamp}, {"year", t.year},     {"month", t.month},
+                {"day", t.day},       {"hour", t.hour},           {"minute", t.minute}, {"second", t.second},
+                {"is_dst", summer_time ? 1 : 0}};
+}
+
+RtcReadback read_rtc_readback(std::string_view body) {
+    Json reply;
+    try {
+        reply = parse_json(body);
+    } catch (const JsonTextError& e) {
+        return {RtcReadback::FAILED, e.what()};
     }
-    return fields;
+    if (!reply.is_object()) return {RtcReadback::FAILED, "the reply is not a JSON object"};
+    const auto rtc = reply.find("rtc");
+    if (rtc == reply.end() || !truthy(*rtc)) return {RtcReadback::MISSING, ""};
+    if (!rtc->is_array()) return {RtcReadback::FAILED, "rtc is not a list"};
+    if (rtc->size() < 7) return {RtcReadback::FAILED, "rtc has " + std::to_string(rtc->size()) + " entries, not 7"};
+    // Two digits at least, as the board's own clock shows them; true and false count as 1 and 0.
+    auto two_digits = [&](size_t at) -> std::optional<std::string> {
+        const Json& item = (*rtc)[at];
+        if (!item.is_number_integer() && !item.is_boolean()) return std::nullopt;
+        const long long n = item.is_boolean() ? item.get<bool>() : item.get<long long>();
+        std::string text = std::to_string(n);
+        if (text.size() < 2) text.insert(0, 1, '0');  // "-5" is two wide already
+        return text;
+    };
+    std::string parts[7];
+    for (size_t at : {1, 2, 4, 5, 6}) {
+        const auto text = two_digits(at);
+        if (!text) return {RtcReadback::FAILED, "rtc entry " + std::to_string(at) + " is not a whole number"};
+        parts[at] = *text;
+    }
+    const Json& year = (*rtc)[0];
+    parts[0] = year.is_boolean() ? std::string(year.get<bool>() ? "True" : "False") : text_of(year);
+    return {RtcReadback::CLOCK,
+            parts[4] + ":" + parts[5] + ":" + parts[6] + " " + parts[2] + "." + parts[1] + "." + parts[0]};
 }
 
 BoardIdentity read_identity(const Json& reply) {
@@ -122,7 +154,7 @@ bool telemetry_probe_hit(const HttpResponse& reply) {
     return reply.answered && reply.status == 200 && reply.body.find("tier") != std::string::npos;
 }
 
-std::optional<BoardIdentity> read_identity_probe_reply(std::string_view raw) {
+std::optional<BoardIdentity> read_identity_probe_reply(std::string_view raw, std::string* json_error) {
     const std::string text = utf8_drop_invalid(raw);
     const std::string folded = lower(text);
     if (text.find("200 OK") == std::string::npos) return std::nullopt;
@@ -133,10 +165,22 @@ std::optional<BoardIdentity> read_identity_probe_reply(std::string_view raw) {
         return std::nullopt;
     const size_t brace = text.find('{');
     if (brace == std::string::npos) return std::nullopt;
-    const auto reply = json_object(std::string_view(text).substr(brace));
-    if (!reply) return std::nullopt;
-    BoardIdentity identity = read_identity(*reply);
-    if (!identity.ssid) identity.ssid = std::string(UNKNOWN_NETWORK);
+    Json reply;
+    try {
+        reply = parse_json(std::string_view(text).substr(brace));
+        if (!reply.is_object()) throw JsonTextError("the reply is not a JSON object");
+    } catch (const JsonTextError& e) {
+        if (json_error) *json_error = e.what();
+        return std::nullopt;
+    }
+    BoardIdentity identity = read_identity(reply);
+    if (identity.id.empty()) return std::nullopt;
+    identity.id = upper(py_strip(identity.id));
+    const auto ssid = reply.find("ssid");
+    if (ssid == reply.end())
+        identity.ssid = std::string(UNKNOWN_NETWORK);
+    else
+        identity.ssid = ssid->is_null() ? std::string() : text_of(*ssid);
     return identity;
 }
 

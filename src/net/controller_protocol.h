@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/http_client.h"
+#include "util/clock.h"
 #include "util/json.h"
 
 namespace korvelt::net {
@@ -63,9 +64,19 @@ struct UploadRefusal {
 };
 UploadRefusal read_upload_refusal(std::string_view body);
 
-// The board's clock after a time sync: `rtc`, at least seven whole numbers (year, month,
-// day, weekday, hour, minute, second, ...). None when the reply holds no such list.
-std::optional<std::vector<long long>> read_rtc(std::string_view body);
+// The time-sync body: "cmd" "sync_time", then the moment as POSIX seconds and the
+// wall-clock fields of `t`, then the summer-time flag as 1 or 0, all whole numbers.
+Json time_sync_payload(const LocalDateTime& t, long long timestamp, bool summer_time);
+
+// The board's clock in a time sync's reply: `rtc` = [year, month, day, weekday, hour,
+// minute, second, ...] shown as "HH:MM:SS DD.MM.YYYY"; MISSING when `rtc` is absent or
+// empty; FAILED, with the reason, for a body that is no JSON object or an `rtc` that is no
+// such list.
+struct RtcReadback {
+    enum Kind { CLOCK, MISSING, FAILED } kind;
+    std::string text;  // the clock, or the reason
+};
+RtcReadback read_rtc_readback(std::string_view body);
 
 // The board's identity: the first present and non-empty of hardware_id, mac, mac_address
 // (empty when none is), and the network it is connected to.
@@ -91,9 +102,11 @@ inline constexpr std::string_view IDENTITY_PROBE_REQUEST =
 inline constexpr std::string_view PRESENCE_PROBE_REQUEST = "GET /api/telemetry HTTP/1.1\r\nHost: localhost\r\n\r\n";
 inline constexpr std::string_view UNKNOWN_NETWORK = "Unknown-WLAN";
 // The identity in a raw reply: only a "200 OK" that is no HTML page and names hardware_id,
-// mac or tier; its JSON runs from the first "{" to the end. The network name defaults to
-// "Unknown-WLAN". None for anything else, a broken JSON text included.
-std::optional<BoardIdentity> read_identity_probe_reply(std::string_view raw);
+// mac or tier; its JSON object runs from the first "{" to the end and names an identifier
+// (taken as text, trimmed, upper-cased). The network name is the `ssid` member as text
+// (null gives ""), "Unknown-WLAN" without one. None for anything else; when the JSON text
+// does not read as an object, `json_error` gets the reason.
+std::optional<BoardIdentity> read_identity_probe_reply(std::string_view raw, std::string* json_error = nullptr);
 bool presence_probe_hit(std::string_view raw);
 
 }  // namespace korvelt::net

@@ -9,6 +9,7 @@
 
 #include "net/controller_address.h"
 #include "net/controller_protocol.h"
+#include "util/json_text.h"
 
 using namespace korvelt;
 using namespace korvelt::net;
@@ -120,12 +121,43 @@ TEST(ControllerProtocol, UploadRefusalsByMessage) {
     }
 }
 
-TEST(ControllerProtocol, RepliesReadTheirMembers) {
-    EXPECT_EQ(read_rtc(R"({"rtc": [2026, 12, 27, 6, 4, 30, 15, 0]})"),
-              (std::vector<long long>{2026, 12, 27, 6, 4, 30, 15, 0}));
-    EXPECT_FALSE(read_rtc(R"({"rtc": [2026, 12, 27]})"));
-    EXPECT_FALSE(read_rtc("<html>"));
+TEST(ControllerProtocol, TheTimeSyncBodyAndTheClockItReadsBack) {
+    const Json payload = time_sync_payload({2026, 7, 3, 9, 5, 1}, 1783062301, true);
+    EXPECT_EQ(dump_compact(payload),
+              R"({"cmd": "sync_time", "timestamp": 1783062301, "year": 2026, "month": 7, "day": 3, "hour": 9, )"
+              R"("minute": 5, "second": 1, "is_dst": 1})");
+    EXPECT_EQ(time_sync_payload({2026, 1, 15, 0, 0, 0}, 0, false)["is_dst"], 0);
 
+    struct Case {
+        const char* body;
+        RtcReadback::Kind kind;
+        const char* text;  // the clock; for FAILED only a part of the reason
+    };
+    const Case cases[] = {
+        {R"({"rtc": [2026, 7, 3, 4, 9, 5, 1, 0]})", RtcReadback::CLOCK, "09:05:01 03.07.2026"},
+        {R"({"rtc": [2026, 12, 27, 6, 23, 59, 59]})", RtcReadback::CLOCK, "23:59:59 27.12.2026"},
+        {R"({"rtc": [2026, true, 3, "x", 9, 5, 1]})", RtcReadback::CLOCK, "09:05:01 03.01.2026"},
+        {"{}", RtcReadback::MISSING, ""},
+        {R"({"rtc": null})", RtcReadback::MISSING, ""},
+        {R"({"rtc": []})", RtcReadback::MISSING, ""},
+        {R"({"rtc": 0})", RtcReadback::MISSING, ""},
+        {"not json", RtcReadback::FAILED, ""},
+        {"[1, 2]", RtcReadback::FAILED, "object"},
+        {R"({"rtc": [2026, 7, 3]})", RtcReadback::FAILED, "7"},
+        {R"({"rtc": "12:00"})", RtcReadback::FAILED, "list"},
+        {R"({"rtc": [2026, 7, 3, 4, 9.5, 5, 1]})", RtcReadback::FAILED, "entry 4"},
+    };
+    for (const Case& c : cases) {
+        const RtcReadback r = read_rtc_readback(c.body);
+        EXPECT_EQ(r.kind, c.kind) << c.body;
+        if (c.kind == RtcReadback::FAILED)
+            EXPECT_NE(r.text.find(c.text), std::string::npos) << c.body << " gave " << r.text;
+        else
+            EXPECT_EQ(r.text, c.text) << c.body;
+    }
+}
+
+TEST(ControllerProtocol, RepliesReadTheirMembers) {
     EXPECT_EQ(read_identity(Json::parse(R"({"mac": "AA:BB", "ssid": "Reef"})")).id, "AA:BB");
     EXPECT_EQ(read_identity(Json::parse(R"({"hardware_id": "", "mac_address": "CC"})")).id, "CC");
     EXPECT_EQ(read_identity(Json::parse(R"({"hardware_id": "KV-1", "mac": "AA"})")).id, "KV-1");
@@ -148,11 +180,21 @@ TEST(ControllerProtocol, HandWrittenProbesAndTheirReplies) {
     EXPECT_EQ(PRESENCE_PROBE_REQUEST, "GET /api/telemetry HTTP/1.1\r\nHost: localhost\r\n\r\n");
 
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n";
-    const auto board = read_identity_probe_reply(head + R"({"mac": "AA:BB"})" + "\xff");
+    const auto board = read_identity_probe_reply(head + R"({"mac": " aa:bb "})" + "\xff");
     ASSERT_TRUE(board);
     EXPECT_EQ(board->id, "AA:BB");
     EXPECT_EQ(board->ssid, "Unknown-WLAN");
     EXPECT_EQ(read_identity_probe_reply(head + R"({"hardware_id": "KV", "ssid": "Reef"})")->ssid, "Reef");
+    EXPECT_EQ(read_identity_probe_reply(head + R"({"hardware_id": 42, "ssid": null})")->id, "42");
+    EXPECT_EQ(read_identity_probe_reply(head + R"({"hardware_id": 42, "ssid": null})")->ssid, "");
+    // Named but empty, zero or false identifiers are none.
+    EXPECT_FALSE(read_identity_probe_reply(head + R"({"hardware_id": "", "mac": 0, "tier": 1})"));
+    std::string why;
+    EXPECT_FALSE(read_identity_probe_reply(head + R"([{"mac": "x"}])", &why));
+    EXPECT_FALSE(why.empty()) << "an array is no object";
+    why.clear();
+    EXPECT_FALSE(read_identity_probe_reply(head + "{\"mac\": \"x\"}\r\n0\r\n\r\n", &why));
+    EXPECT_FALSE(why.empty()) << "bytes after the JSON";
     // An HTML page is never the board, whatever it names; nor is a refusal or broken JSON.
     EXPECT_FALSE(read_identity_probe_reply("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n{\"mac\": \"x\"}"));
     EXPECT_FALSE(read_identity_probe_reply(head + "<SCRIPT>{\"mac\": \"x\"}"));

@@ -19,6 +19,11 @@
 //   hang <path> | close <path> | garbage <path> | html <path>
 //                                    never answer / close unanswered / send bytes that are
 //                                    no HTTP / answer 200 with an HTML page
+//   type <path> <content-type>       the answer's Content-Type header
+//   chunked <path>                   the answer's body in chunked transfer encoding
+//   split <path> <bytes> <ms>        the first bytes of the answer, a pause, then the rest
+//   hold <path>                      the connection kept open after the answer
+//   endless <path>                   after the answer's head, body bytes until the peer goes
 //   unscript <path>                  back to the board's own answer
 //   stop | resume                    stop listening (connections are refused) / listen again
 //   dump                             "record <kind> <method> <path> <headers-hex> <body-hex>"
@@ -59,11 +64,25 @@ using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
 
 struct Script {
-    enum Action { ANSWER, HANG, CLOSE, GARBAGE, HTML } action = ANSWER;
+    enum Action { ANSWER, HANG, CLOSE, GARBAGE, HTML, ENDLESS } action = ANSWER;
     std::optional<int> status;  // none: the board's own answer
     std::string body;
     int delay_ms = 0;
+    std::string content_type = "application/json";
+    bool chunked = false, hold = false;
+    size_t split_at = 0;  // 0: sent whole
+    int split_ms = 0;
 };
+
+// The answer with its body in one chunk and the closing zero chunk.
+std::string chunked_reply(int status, const std::string& body, const std::string& type) {
+    std::ostringstream out;
+    out << "HTTP/1.1 " << status << ' ' << reason(status) << "\r\nContent-Type: " << type
+        << "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+        << std::hex << body.size() << "\r\n"
+        << body << "\r\n0\r\n\r\n";
+    return out.str();
+}
 
 struct Record {
     std::string kind, method, path, headers, body;
@@ -196,6 +215,15 @@ void serve(int fd, std::string host) {
             reply = http_reply(200, "<html><head><script>x()</script></head><body>tier mac hardware_id</body></html>",
                                "text/html");
             break;
+        case Script::ENDLESS: {
+            send_all(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n{\"tier\": \"");
+            const std::string filler(256, 'x');
+            while (send_all(fd, filler)) {
+                std::lock_guard lock(g_mutex);
+                if (g_generation != generation) break;
+            }
+            break;
+        }
         case Script::ANSWER: {
             std::lock_guard lock(g_mutex);
             auto [status, text] = board_answer(method, path, body, host);
@@ -203,11 +231,21 @@ void serve(int fd, std::string host) {
                 status = *script.status;
                 text = script.body;
             }
-            reply = http_reply(status, text);
+            reply = script.chunked ? chunked_reply(status, text, script.content_type)
+                                   : http_reply(status, text, script.content_type.c_str());
             break;
         }
     }
+    if (script.split_at > 0 && script.split_at < reply.size()) {
+        send_all(fd, reply.substr(0, script.split_at));
+        std::this_thread::sleep_for(std::chrono::milliseconds(script.split_ms));
+        reply.erase(0, script.split_at);
+    }
     if (!reply.empty()) send_all(fd, reply);
+    if (script.hold) {
+        std::unique_lock lock(g_mutex);
+        g_changed.wait_for(lock, 120s, [&] { return g_generation != generation; });
+    }
     close(fd);
 }
 
@@ -292,6 +330,20 @@ void command(const std::string& line) {
         script_action(Script::GARBAGE);
     } else if (word == "html") {
         script_action(Script::HTML);
+    } else if (word == "endless") {
+        script_action(Script::ENDLESS);
+    } else if (word == "type") {
+        in >> path;
+        in >> g_scripts[path].content_type;
+    } else if (word == "chunked") {
+        in >> path;
+        g_scripts[path].chunked = true;
+    } else if (word == "hold") {
+        in >> path;
+        g_scripts[path].hold = true;
+    } else if (word == "split") {
+        in >> path;
+        in >> g_scripts[path].split_at >> g_scripts[path].split_ms;
     } else if (word == "unscript") {
         in >> path;
         g_scripts.erase(path);
