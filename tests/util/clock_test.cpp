@@ -2,33 +2,15 @@
 // names, under POSIX zone rules so that no time-zone data is needed.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <time.h>
 
+#include "support/time_zone.h"
 #include "util/clock.h"
 #include "util/summer_time.h"
 
 using namespace korvelt;
+using namespace korvelt::testing;
 
 namespace {
-
-const char* const CENTRAL_EUROPE = "CET-1CEST,M3.5.0,M10.5.0/3";
-
-void use_zone(const char* tz) {
-    setenv("TZ", tz, 1);
-    tzset();
-}
-
-std::time_t utc(int y, int mo, int d, int h, int mi, int s = 0) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    return timegm(&tm);
-}
 
 TEST(SummerTime, FromTheLastSundayOfMarchAtTwoToTheLastSundayOfOctoberAtThree) {
     struct Case {
