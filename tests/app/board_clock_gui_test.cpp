@@ -135,8 +135,21 @@ TEST_F(BoardClock, SyncSendsTheComputersSecondAndFlashesTheClock) {
     EXPECT_EQ(clock_colour(), "#00FFCC");
 }
 
+TEST_F(BoardClock, SyncFindsABoardThatMovedAndMovesTheField) {
+    fake->attach(*app);
+    app->sidebar->ip_entry.erase(0, "end");
+    app->sidebar->ip_entry.insert(0, "127.0.0.40");  // nobody answers there
+    LogSince since(*app);
+    app->sync_time_auto();
+    ASSERT_TRUE(pump_until([&] { return since.count("✓ Hardware: Time synced after IP recovery (127.0.0.9).") == 1; }, 5s))
+        << since.text();
+    EXPECT_EQ(app->sidebar->ip_entry.get(), "127.0.0.9");
+    EXPECT_EQ(since.count("📶 [GUI] IP-Feld automatisch auf neue Heimnetz-IP 127.0.0.9 umgestellt!"), 1u);
+}
+
 TEST_F(BoardClock, TheManualDialogSendsThePickedDayAndTime) {
     fake->attach(*app);
+    pump_until([&] { return clock_text().rfind("🕒 Board Time: ", 0) == 0; }, 2s);  // no flash of an earlier SYNC
     LogSince since(*app);
     app->open_manual_time_popup();
     ui::Toplevel box = find_box(app->root);
@@ -168,10 +181,14 @@ TEST_F(BoardClock, TheManualDialogSendsThePickedDayAndTime) {
     save.invoke();
     EXPECT_FALSE(box.winfo_exists());
     EXPECT_EQ(since.count("🕒 Manuelle Zeit gesetzt: 15.07.2026 07:05:00"), 1u);
-    ASSERT_TRUE(fake->wait_for("/api/sync_time", 1, 3s));
-    EXPECT_EQ(fake->requests("/api/sync_time")[0].body,
-              R"({"cmd": "sync_time", "timestamp": )" + std::to_string(utc(2026, 7, 15, 5, 5)) +
-                  R"(, "year": 2026, "month": 7, "day": 15, "hour": 7, "minute": 5, "second": 0, "is_dst": 1})");
+    const std::string expected = R"({"cmd": "sync_time", "timestamp": )" + std::to_string(utc(2026, 7, 15, 5, 5)) +
+                                 R"(, "year": 2026, "month": 7, "day": 15, "hour": 7, "minute": 5, "second": 0, "is_dst": 1})";
+    auto sent_picked = [&] {
+        size_t n = 0;
+        for (const auto& r : fake->requests("/api/sync_time")) n += r.body == expected;
+        return n;
+    };
+    ASSERT_TRUE(pump_until([&] { return sent_picked() == 1; }, 3s));
     EXPECT_NE(clock_text(), "⚡ TIME SYNCHRONIZED!") << "no flash for the manual time";
 
     // Closed by the window manager: nothing is sent or logged.
@@ -179,11 +196,12 @@ TEST_F(BoardClock, TheManualDialogSendsThePickedDayAndTime) {
     app->open_manual_time_popup();
     box = find_box(app->root);
     const std::string before = since.text();
+    const size_t requests_before = fake->requests("/api/sync_time").size();
     send_wm_delete(box);
     ASSERT_TRUE(pump_until([&] { return !box.winfo_exists(); }, 2s));
     pump_until([] { return false; }, 200ms);
     EXPECT_EQ(since.text(), before);
-    EXPECT_EQ(fake->requests("/api/sync_time").size(), 1u);
+    EXPECT_EQ(fake->requests("/api/sync_time").size(), requests_before);
 }
 
 // By hand: build/manual_time_dialog.png.

@@ -4,7 +4,6 @@
 // fakes on other 127.0.0.x addresses, on the same port.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 
@@ -13,6 +12,7 @@
 #include "controller/time_sync.h"
 #include "support/fake_controller.h"
 #include "support/recording_search_host.h"
+#include "support/scoped_env.h"
 
 using namespace korvelt;
 using namespace korvelt::testing;
@@ -129,7 +129,7 @@ TEST_F(BoardSearch, ThePresenceProbeLooksForTierInOneShortRead) {
 
 TEST_F(BoardSearch, SkippedAddressesAreNeverContacted) {
     auto skipped = board(9);
-    setenv("DISCOVERY_SKIP_HOST", "127.0.0.9", 1);
+    const ScopedEnv skip("DISCOVERY_SKIP_HOST", "127.0.0.9");
     EXPECT_FALSE(identity_probe(plan(SweepKind::DISCOVERY), 9));
     EXPECT_FALSE(identity_probe(plan(SweepKind::DISCOVERY), 2)) << "the default address";
     EXPECT_TRUE(skipped->requests("/api/hardware_id").empty());
@@ -199,8 +199,8 @@ TEST_F(BoardSearch, DiscoveryWithoutABoard) {
 
 TEST_F(BoardSearch, DiscoveryOnTheFallbackPrefixAndAfterAFailure) {
     auto peer = board(7);
-    unsetenv("ADDRESS_PROBE_HOST");
-    unsetenv("KORVELT_DISCOVERY_SUBNET_PREFIX");
+    const ScopedEnv no_probe_host("ADDRESS_PROBE_HOST", std::nullopt);
+    const ScopedEnv no_prefix("KORVELT_DISCOVERY_SUBNET_PREFIX", std::nullopt);
     auto record = std::make_shared<DiscoveryRecord>();
     start_board_discovery(reporter, record, {0ms});
     ASSERT_TRUE(host.wait_for("relabel", 5s));

@@ -2,22 +2,23 @@
 // choice of the lowest host, and the time field of the manual dialog.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <thread>
 
 #include "controller/manual_time_dialog.h"
 #include "controller/subnet_sweep.h"
+#include "support/scoped_env.h"
 
 using namespace korvelt;
+using namespace korvelt::testing;
 using namespace std::chrono_literals;
 
 namespace {
 
 TEST(SweepPlan, UnderTheLoopbackSettingsOnlyLoopbackHostsAreCandidates) {
-    setenv("KORVELT_CONTROLLER_DEFAULT_IP", "127.0.0.2", 1);
-    setenv("DISCOVERY_SKIP_HOST", "127.0.0.9", 1);
+    const ScopedEnv default_ip("KORVELT_CONTROLLER_DEFAULT_IP", "127.0.0.2");
+    const ScopedEnv skip("DISCOVERY_SKIP_HOST", "127.0.0.9");
     const auto discovery = plan_sweep(SweepKind::DISCOVERY);
     ASSERT_TRUE(discovery);
     EXPECT_EQ(discovery->subnet_base, "127.0.0.");
@@ -35,26 +36,27 @@ TEST(SweepPlan, UnderTheLoopbackSettingsOnlyLoopbackHostsAreCandidates) {
 }
 
 TEST(SweepPlan, WithoutAProbeHostAndPrefixesNothingIsSwept) {
-    unsetenv("ADDRESS_PROBE_HOST");
-    unsetenv("KORVELT_DISCOVERY_SUBNET_PREFIX");
-    unsetenv("FALLBACK_SUBNET_PREFIX");
-    EXPECT_FALSE(plan_sweep(SweepKind::DISCOVERY));
-    EXPECT_FALSE(plan_sweep(SweepKind::RESEARCH));
+    const ScopedEnv no_probe_host("ADDRESS_PROBE_HOST", std::nullopt);
+    const ScopedEnv no_prefix("KORVELT_DISCOVERY_SUBNET_PREFIX", std::nullopt);
+    {
+        const ScopedEnv no_fallback("FALLBACK_SUBNET_PREFIX", std::nullopt);
+        EXPECT_FALSE(plan_sweep(SweepKind::DISCOVERY));
+        EXPECT_FALSE(plan_sweep(SweepKind::RESEARCH));
+    }
+    {
+        // Own address unknown: the fallback prefix, with no own address to skip.
+        const ScopedEnv fallback("FALLBACK_SUBNET_PREFIX", "127.0.0.");
+        const auto plan = plan_sweep(SweepKind::DISCOVERY);
+        ASSERT_TRUE(plan);
+        EXPECT_FALSE(plan->pc_ip);
+        EXPECT_EQ(plan->subnet_base, "127.0.0.");
 
-    // Own address unknown: the fallback prefix, with no own address to skip.
-    setenv("FALLBACK_SUBNET_PREFIX", "127.0.0.", 1);
-    const auto plan = plan_sweep(SweepKind::DISCOVERY);
-    ASSERT_TRUE(plan);
-    EXPECT_FALSE(plan->pc_ip);
-    EXPECT_EQ(plan->subnet_base, "127.0.0.");
-
-    // A probe host that is no numeric address is never resolved: the own address stays unknown.
-    setenv("ADDRESS_PROBE_HOST", "localhost", 1);
-    EXPECT_FALSE(plan_sweep(SweepKind::DISCOVERY)->pc_ip);
-
+        // A probe host that is no numeric address is never resolved: the own address stays unknown.
+        const ScopedEnv named_probe_host("ADDRESS_PROBE_HOST", "localhost");
+        EXPECT_FALSE(plan_sweep(SweepKind::DISCOVERY)->pc_ip);
+    }
     for (const char* prefix : {"127.0.0", "127.0.0.1.", "127.0..", "256.1.1.", "a.b.c.", "127.0.0. ", "10.0.0.0/24"}) {
-        setenv("FALLBACK_SUBNET_PREFIX", prefix, 1);
-        unsetenv("ADDRESS_PROBE_HOST");
+        const ScopedEnv fallback("FALLBACK_SUBNET_PREFIX", prefix);
         EXPECT_FALSE(plan_sweep(SweepKind::DISCOVERY)) << prefix;
     }
 }
