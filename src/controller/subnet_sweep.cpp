@@ -1,5 +1,7 @@
 #include "controller/subnet_sweep.h"
 
+#include <algorithm>
+
 #include "net/controller_address.h"
 #include "net/host_lookup.h"
 #include "util/settings.h"

@@ -2,7 +2,6 @@
 // The sweep of the computer's /24 subnet for the board: which addresses it covers, and a
 // pool of threads that probes every host and keeps the lowest one that answered.
 
-#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <optional>
