@@ -2,6 +2,7 @@
 
 #include <sys/utsname.h>
 
+#include "util/ascii.h"
 #include "util/console.h"
 #include "util/paths.h"
 #include "util/process.h"
@@ -25,10 +26,6 @@ std::string join(const std::vector<std::string>& names) {
     return out;
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 }  // namespace
 
@@ -47,7 +44,7 @@ std::vector<std::string> environment_check_lines(const EnvCheckInput& in) {
         "[OS-GUARD] Attention: Missing components detected: " + bracket_list(missing),
         "[OS-GUARD] Detected operating system: " + in.os_name + " (" + in.os_release + ")",
     };
-    const std::string os = lower(in.os_name);
+    const std::string os = ascii_lower(in.os_name);
     std::string install;
     if (os.find("linux") != std::string::npos && in.file_exists("/etc/arch-release"))
         install = "sudo pacman -S --needed" + join(missing);

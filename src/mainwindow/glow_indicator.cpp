@@ -1,9 +1,7 @@
 #include "mainwindow/glow_indicator.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "tk/colors.h"
+#include "util/ascii.h"
 
 namespace korvelt {
 
@@ -39,9 +37,7 @@ CyberGlowIndicator::CyberGlowIndicator(const ui::Widget& parent, int ring_size, 
 CyberGlowIndicator::~CyberGlowIndicator() { tk::cancel(timer_); }
 
 void CyberGlowIndicator::update_status(const std::string& text, bool active) {
-    status_text = text;
-    std::transform(status_text.begin(), status_text.end(), status_text.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+    status_text = ascii_upper(text);
     is_active = active;
     if (!is_active) status_text = "READY";
     redraw_indicator();

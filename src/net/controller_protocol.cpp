@@ -1,10 +1,9 @@
 #include "net/controller_protocol.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "net/controller_address.h"
+#include "util/ascii.h"
 #include "util/convert.h"
 #include "util/json_text.h"
 #include "util/utf8.h"
@@ -60,18 +59,6 @@ std::optional<Json> json_object(std::string_view text) {
 }
 
 std::string text_of(const Json& value) { return value.is_string() ? value.get<std::string>() : dump_compact(value); }
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
-    return out;
-}
 
 }  // namespace
 
@@ -156,7 +143,7 @@ bool telemetry_probe_hit(const HttpResponse& reply) {
 
 std::optional<BoardIdentity> read_identity_probe_reply(std::string_view raw, std::string* json_error) {
     const std::string text = utf8_drop_invalid(raw);
-    const std::string folded = lower(text);
+    const std::string folded = ascii_lower(text);
     if (text.find("200 OK") == std::string::npos) return std::nullopt;
     if (folded.find("text/html") != std::string::npos || folded.find("<script") != std::string::npos)
         return std::nullopt;
@@ -175,7 +162,7 @@ std::optional<BoardIdentity> read_identity_probe_reply(std::string_view raw, std
     }
     BoardIdentity identity = read_identity(reply);
     if (identity.id.empty()) return std::nullopt;
-    identity.id = upper(py_strip(identity.id));
+    identity.id = ascii_upper(py_strip(identity.id));
     const auto ssid = reply.find("ssid");
     if (ssid == reply.end())
         identity.ssid = std::string(UNKNOWN_NETWORK);

@@ -8,6 +8,7 @@
 
 #include "tk/interp.h"
 #include "ui/value.h"
+#include "util/ascii.h"
 
 namespace korvelt::ui {
 
@@ -33,9 +34,7 @@ std::optional<Rgb> parse_color(const std::string& text) {
         if (n == 6) return Rgb{digits[0] * 16 + digits[1], digits[2] * 16 + digits[3], digits[4] * 16 + digits[5]};
         return Rgb{digits[0] * 17, digits[1] * 17, digits[2] * 17};
     }
-    std::string lowered = text;
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    const std::string lowered = ascii_lower(text);
     if (lowered == "white") return Rgb{255, 255, 255};
     if (lowered == "black") return Rgb{0, 0, 0};
     return std::nullopt;

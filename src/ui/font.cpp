@@ -1,26 +1,20 @@
 #include "ui/font.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 #include <tuple>
 
 #include "tk/interp.h"
+#include "util/ascii.h"
 
 namespace korvelt::ui {
 
 namespace {
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 const std::set<std::string>& installed() {
     static std::set<std::string> families = [] {
         std::set<std::string> out;
-        for (const auto& f : tk::split_list(tk::call({"font", "families"}))) out.insert(lower(f));
+        for (const auto& f : tk::split_list(tk::call({"font", "families"}))) out.insert(ascii_lower(f));
         return out;
     }();
     return families;
@@ -39,7 +33,7 @@ std::string normal_weight(const std::string& weight) { return weight == "bold" ?
 }  // namespace
 
 std::string installed_family(const std::string& family) {
-    std::string lowered = lower(family);
+    std::string lowered = ascii_lower(family);
     if (!lowered.empty() && installed().count(lowered)) return family;
     return is_monospace_name(lowered) ? "DejaVu Sans Mono" : Font::DEFAULT_FAMILY;
 }
