@@ -100,13 +100,21 @@ void VantorApp::HostLink::show_error(const std::string& title, const std::string
     dialogs::showerror(title, message);
 }
 
-void VantorApp::HostLink::write_ip_field(const std::string& address) {
-    if (!app_.sidebar) return;
-    ui::Entry& field = app_.sidebar->ip_entry;
+namespace {
+
+// The field's whole text replaced, writable for that moment only, then in `state_after`.
+void replace_entry_text(ui::Entry field, const std::string& text, const ui::Value& state_after) {
     field.configure({{"state", "normal"}});
     field.erase(0, "end");
-    field.insert(0, address);
-    field.configure({{"state", "disabled"}});
+    field.insert(0, text);
+    field.configure({{"state", state_after}});
+}
+
+}  // namespace
+
+void VantorApp::HostLink::write_ip_field(const std::string& address) {
+    if (!app_.sidebar) return;
+    replace_entry_text(app_.sidebar->ip_entry, address, "disabled");
 }
 
 std::optional<std::string> VantorApp::HostLink::recorded_serial_port() const {
@@ -117,11 +125,7 @@ namespace {
 
 // The text replaced, the field's state as it was (a disabled field stays so).
 void write_keeping_state(ui::Entry field, const std::string& text) {
-    const ui::Value state = field.cget("state");
-    field.configure({{"state", "normal"}});
-    field.erase(0, "end");
-    field.insert(0, text);
-    field.configure({{"state", state}});
+    replace_entry_text(field, text, field.cget("state"));
 }
 
 // Every entry below `widgets` whose placeholder names "IP", depth first.

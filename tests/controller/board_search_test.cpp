@@ -55,7 +55,7 @@ TEST(SweepPlan, WithoutAProbeHostAndPrefixesNothingIsSwept) {
         const ScopedEnv named_probe_host("ADDRESS_PROBE_HOST", "localhost");
         EXPECT_FALSE(plan_sweep(SweepKind::DISCOVERY)->pc_ip);
     }
-    for (const char* prefix : {"127.0.0", "127.0.0.1.", "127.0..", "256.1.1.", "a.b.c.", "127.0.0. ", "10.0.0.0/24"}) {
+    for (const char* prefix : {"127.0.0", "127.0.0.1.", "127.0..", "256.1.1.", "a.b.c.", "127.0.0. ", "127.0.0.0/24"}) {
         const ScopedEnv fallback("FALLBACK_SUBNET_PREFIX", prefix);
         EXPECT_FALSE(plan_sweep(SweepKind::DISCOVERY)) << prefix;
     }
