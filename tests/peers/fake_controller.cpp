@@ -74,16 +74,6 @@ struct Script {
     int split_ms = 0;
 };
 
-// The answer with its body in one chunk and the closing zero chunk.
-std::string chunked_reply(int status, const std::string& body, const std::string& type) {
-    std::ostringstream out;
-    out << "HTTP/1.1 " << status << ' ' << reason(status) << "\r\nContent-Type: " << type
-        << "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
-        << std::hex << body.size() << "\r\n"
-        << body << "\r\n0\r\n\r\n";
-    return out.str();
-}
-
 struct Record {
     std::string kind, method, path, headers, body;
 };
@@ -201,14 +191,15 @@ void serve(int fd, std::string host) {
         if (const auto found = g_scripts.find(path); found != g_scripts.end()) script = found->second;
         generation = g_generation;
     }
+    // A connection kept open lets go at the next reset (or after two minutes).
+    auto wait_for_reset = [&] {
+        std::unique_lock lock(g_mutex);
+        g_changed.wait_for(lock, 120s, [&] { return g_generation != generation; });
+    };
     if (script.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(script.delay_ms));
     std::string reply;
     switch (script.action) {
-        case Script::HANG: {
-            std::unique_lock lock(g_mutex);
-            g_changed.wait_for(lock, 120s, [&] { return g_generation != generation; });
-            break;
-        }
+        case Script::HANG: wait_for_reset(); break;
         case Script::CLOSE: break;
         case Script::GARBAGE: reply = "\x01\x02 this is no HTTP \xff\xfe\r\n\r\n"; break;
         case Script::HTML:
@@ -231,8 +222,7 @@ void serve(int fd, std::string host) {
                 status = *script.status;
                 text = script.body;
             }
-            reply = script.chunked ? chunked_reply(status, text, script.content_type)
-                                   : http_reply(status, text, script.content_type.c_str());
+            reply = http_reply(status, text, script.content_type.c_str(), script.chunked);
             break;
         }
     }
@@ -242,10 +232,7 @@ void serve(int fd, std::string host) {
         reply.erase(0, script.split_at);
     }
     if (!reply.empty()) send_all(fd, reply);
-    if (script.hold) {
-        std::unique_lock lock(g_mutex);
-        g_changed.wait_for(lock, 120s, [&] { return g_generation != generation; });
-    }
+    if (script.hold) wait_for_reset();
     close(fd);
 }
 

@@ -52,11 +52,17 @@ inline const char* reason(int status) {
     }
 }
 
-inline std::string http_reply(int status, const std::string& body, const char* type = "application/json") {
+// A chunked reply carries the body as one chunk and the closing zero chunk.
+inline std::string http_reply(int status, const std::string& body, const char* type = "application/json",
+                              bool chunked = false) {
     std::ostringstream out;
-    out << "HTTP/1.1 " << status << ' ' << reason(status) << "\r\nContent-Type: " << type
-        << "\r\nContent-Length: " << body.size() << "\r\nConnection: close\r\n\r\n"
-        << body;
+    out << "HTTP/1.1 " << status << ' ' << reason(status) << "\r\nContent-Type: " << type;
+    if (chunked)
+        out << "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+            << std::hex << body.size() << "\r\n"
+            << body << "\r\n0\r\n\r\n";
+    else
+        out << "\r\nContent-Length: " << body.size() << "\r\nConnection: close\r\n\r\n" << body;
     return out.str();
 }
 
