@@ -4,6 +4,7 @@
 
 #include "support/dialog_driver.h"  // first: gtest before X11
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -142,6 +143,9 @@ protected:
         right->frame.grid({{"row", 0}, {"column", 1}, {"sticky", "nsew"}});
         tk::call({"grid", "rowconfigure", top, 0, "-weight", 1});
         tk::call({"update"});
+        // The left panel relabels its setup button 50 ms in; every test starts after that,
+        // so that a slow run sees no call arrive in the middle of a test.
+        ASSERT_TRUE(pump_until([&] { return std::count(host.calls.begin(), host.calls.end(), "relabel") == 1; }));
     }
     void TearDown() override {
         host.left = nullptr;
@@ -169,8 +173,8 @@ TEST_F(Panels, AFreshLeftPanel) {
     EXPECT_TRUE(grid_info(left->wifi_config_frame).empty());
     EXPECT_TRUE(left->mode_buttons.empty());
 
-    // The setup button is relabelled once, 50 ms in; its first command is the setup.
-    EXPECT_TRUE(pump_until([&] { return !host.calls.empty(); }));
+    // The setup button is relabelled once, 50 ms in (the fixture waits for it); its first
+    // command is the setup.
     EXPECT_EQ(host.calls, std::vector<std::string>{"relabel"});
     press(left->btn_hw_setup);
     press(left->btn_toggle_wifi_view);  // disabled: no dialog
