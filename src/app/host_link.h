@@ -18,6 +18,7 @@
 #include "simulation/verdigo_engine.h"
 #include "slots/channel_bars.h"
 #include "slots/slot_commands.h"
+#include "templates/templates_host.h"
 
 namespace korvelt {
 
@@ -33,6 +34,7 @@ class VantorApp::HostLink final : public EditorHost,
                                   public ControllerLinkHost,
                                   public BoardSearchHost,
                                   public ManualTimeHost,
+                                  public TemplatesHost,
                                   public InstallerHost {
 public:
     explicit HostLink(VantorApp& app) : app_(app) {}
@@ -124,6 +126,21 @@ public:
     void flush_idle_tasks() override { app_.root.update_idletasks(); }
     void relabel_setup_button() override { app_.setup_lab_override_button(); }
     void send_time_to_hardware(const Json& payload) override { app_._send_time_to_hardware(payload); }
+
+    // Biotope templates and the controller's active template.
+    ModePtr editor_mode() const override;
+    void redraw_editor_with(const ModePtr& mode) override;
+    void show_steps_of(const ModePtr& mode) override;
+    void show_light_at(double minute) override { app_.handle_timeline_simulation_moved(minute); }
+    void update_global_status_indicators() override { app_.update_global_status_indicators(); }
+    void store_biotope_places(const BiotopePlaces& places) override { app_.biotope_gps_matrix = places; }
+    bool profile_fading_enabled() const override { return app_.profile_fading_enabled; }
+    void set_profile_fading_enabled(bool on) override { app_.profile_fading_enabled = on; }
+    void fade_led_channels(const ChannelLevels& targets, double duration_seconds) override {
+        app_.fade_led_channels(targets, duration_seconds);
+    }
+    std::string controller_address() const override { return app_.target_ip_or_default(); }
+    void delete_active_template() override;
 
 private:
     VantorApp& app_;

@@ -102,15 +102,19 @@ public:
     void open_manual_time_popup();
     void _send_time_to_hardware(const Json& payload);
 
-    // Commands that arrive with their subsystems; until then they do nothing: the toolbar's
-    // template commands, the Wi-Fi dialog, the assistant, the biotope templates and their
-    // configurator.
-    void confirm_delete_active_template();
-    void open_active_template_selector();
+    // Commands that arrive with their subsystems; until then they do nothing: the Wi-Fi
+    // dialog and the assistant.
     void open_wifi_popup();
     void open_ai_prompt_dialog();
-    void apply_quick_template(const std::string& key);
-    void open_template_config_popup(const std::string& key, const ModePtr& active_mode_override = nullptr);
+
+    // Biotope templates (app/templates.cpp): a biotope's profile made or selected, the
+    // configurator of a template or slot, and the controller's active template chosen
+    // (with its toast) or deleted.
+    bool apply_quick_template(const std::string& template_type);
+    void open_template_config_popup(const std::string& template_type, const ModePtr& active_mode_override = nullptr);
+    void open_active_template_selector();
+    void show_template_activated(const std::string& name);
+    void confirm_delete_active_template();
 
     // Profile slots (app/profile_slots.cpp): the active slot shown in every view (an index
     // past the list changes nothing), the indicators of the shown profile's effects, the
@@ -226,6 +230,9 @@ public:
     // levels the last fade ended on.
     LiveEffectsPtr live_effects;
     std::optional<BiotopePlaces> biotope_gps_matrix;  // made by the biotope templates
+    // Whether a new biotope profile fades the controller to its peaks; the configurator's
+    // apply sets it from its smooth-fading switch.
+    bool profile_fading_enabled = true;
 
     // Set by the layout.
     std::unique_ptr<ModernModeSidebar> sidebar;

@@ -1,0 +1,43 @@
+// The biotope templates on the window: the quick templates, the configurator and the
+// controller's active template.
+
+#include "app/host_link.h"
+#include "app/vantor_app.h"
+#include "controller/hardware_network_manager.h"
+#include "editor/day_schedule_editor.h"
+#include "slots/step_list.h"
+#include "templates/active_template.h"
+#include "templates/quick_template.h"
+#include "templates/template_configurator.h"
+
+namespace korvelt {
+
+bool VantorApp::apply_quick_template(const std::string& template_type) {
+    return korvelt::apply_quick_template(*host_link_, template_type);
+}
+
+void VantorApp::open_template_config_popup(const std::string& template_type, const ModePtr& active_mode_override) {
+    korvelt::open_template_config_popup(*host_link_, template_type, active_mode_override);
+}
+
+void VantorApp::open_active_template_selector() { korvelt::open_active_template_selector(*host_link_); }
+
+void VantorApp::show_template_activated(const std::string& name) { korvelt::show_template_activated(root, name); }
+
+void VantorApp::confirm_delete_active_template() { korvelt::confirm_delete_active_template(*host_link_); }
+
+ModePtr VantorApp::HostLink::editor_mode() const { return app_.curve_editor ? app_.curve_editor->mode : nullptr; }
+
+void VantorApp::HostLink::redraw_editor_with(const ModePtr& mode) {
+    if (app_.curve_editor) app_.curve_editor->redraw(mode);
+}
+
+void VantorApp::HostLink::show_steps_of(const ModePtr& mode) {
+    if (app_.step_list) app_.step_list->refresh_steps(mode);
+}
+
+void VantorApp::HostLink::delete_active_template() {
+    if (app_.network_manager) app_.network_manager->delete_active_template();
+}
+
+}  // namespace korvelt
