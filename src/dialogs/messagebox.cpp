@@ -40,6 +40,8 @@ std::optional<bool> cyber_box(const std::string& title, const std::string& messa
     if (!parent.is_null()) centre_over(box, parent);
     box.lift();
     box.focus_force();
+    // A box over a grabbed dialog hands the grab back when it closes, so the dialog stays modal.
+    const std::string earlier_grab = tk::call({"grab", "current"});
     box.grab_set();  // without the grab the box still blocks its caller
 
     ui::Frame frame(box, {{"fg_color", colors.bg},
@@ -99,6 +101,7 @@ std::optional<bool> cyber_box(const std::string& title, const std::string& messa
     text.pack({{"pady", 10}});
 
     box.wait_window();
+    if (!earlier_grab.empty() && tk::call({"winfo", "exists", earlier_grab}) == "1") tk::try_call({"grab", "set", earlier_grab});
     return *result;
 }
 

@@ -41,16 +41,11 @@ net::TemplateList fetch_templates(const std::string& address) {
     return *list;
 }
 
-// A box over the choice window takes its grab; the window gets it back afterwards.
-void regrab(ui::Toplevel window) {
-    if (window.winfo_exists()) window.grab_set();
-}
-
 void confirm(TemplatesHost& host, const std::string& address, const ui::StringVar& selection, ui::Toplevel window) {
     const std::string name = selection.get();
     if (name.empty()) {
         dialogs::showwarning("NO SELECTION", "⚠️ Please select a template.", host.window());
-        return regrab(window);
+        return;
     }
     console::line("⭐ ACTIVE TEMPLATE: " + name);
     const net::HttpResponse reply = net::http_exchange(
@@ -58,12 +53,12 @@ void confirm(TemplatesHost& host, const std::string& address, const ui::StringVa
     if (!reply.answered) {
         console::line("❌ ACTIVE SET ERROR: " + reply.error);
         dialogs::showerror("CONNECTION ERROR", reply.error, host.window());
-        return regrab(window);
+        return;
     }
     console::line("⭐ ACTIVE RESPONSE: " + reply.body);
     if (reply.status != 200) {
         dialogs::showerror("ACTIVE ERROR", "⚠️ ESP refused template activation.", host.window());
-        return regrab(window);
+        return;
     }
     console::line("✅ TEMPLATE ACTIVATED: " + name);
     window.destroy();

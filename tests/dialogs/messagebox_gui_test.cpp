@@ -67,6 +67,35 @@ TEST_F(MessageBoxTest, AskYesNoIsTrueOnlyForYesWhileTimersKeepRunning) {
     }
 }
 
+TEST_F(MessageBoxTest, ABoxOverAGrabbedDialogHandsTheGrabBack) {
+    when_box_opens(parent, [](ui::Toplevel box) { find_button(box, "OK").invoke(); });
+    dialogs::showinfo("Saved", "Profile written.");
+    EXPECT_EQ(tk::call({"grab", "current"}), "") << "no grab before, none after";
+
+    ui::Toplevel dialog(parent);
+    tk::call({"update"});
+    ASSERT_TRUE(dialog.grab_set());
+    bool seen = false;
+    when_box_opens(
+        dialog,
+        [&](ui::Toplevel box) {
+            EXPECT_EQ(tk::call({"grab", "current"}), box.path());
+            find_button(box, "YES").invoke();
+        },
+        &seen);
+    EXPECT_TRUE(askyesno("Overwrite?", "Replace the saved profile?", dialog));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(tk::call({"grab", "current"}), dialog.path());
+
+    // A dialog gone while its box was open is not grabbed again.
+    when_box_opens(parent, [&](ui::Toplevel box) {
+        dialog.destroy();
+        find_button(box, "OK").invoke();
+    });
+    dialogs::showerror("Gone", "The dialog closed meanwhile.", parent);
+    EXPECT_EQ(tk::call({"grab", "current"}), "");
+}
+
 TEST_F(MessageBoxTest, ShowFunctionsReturnAfterOk) {
     for (auto show : {&dialogs::showinfo, &dialogs::showwarning, &dialogs::showerror}) {
         std::vector<std::string> buttons;
