@@ -17,8 +17,7 @@ IndicatorLook look(bool on, const TextLookup& get_text, const char* on_key, cons
 
 IndicatorStates decide_indicators(bool project_present, bool editor_present, const Mode* shown) {
     if (!project_present || !editor_present || !shown) return {};
-    return {shown->weather_sync.value_or(false) || shown->has_weather.value_or(false),
-            shown->mode_fade.value_or(false) || shown->smooth_fading.value_or(false)};
+    return {shown->syncs_weather(), shown->fades_smoothly()};
 }
 
 IndicatorLook weather_indicator(bool on, const TextLookup& get_text) {

@@ -38,6 +38,11 @@ struct Mode {
 
     explicit Mode(std::string name = "Modus 1") : name(std::move(name)) {}
 
+    // The profile's smooth-fading and weather-sync switches: each is on when either of its
+    // two flags is set.
+    bool fades_smoothly() const { return mode_fade.value_or(false) || smooth_fading.value_or(false); }
+    bool syncs_weather() const { return weather_sync.value_or(false) || has_weather.value_or(false); }
+
     // The same step objects in a new list, stably sorted by minute (ties keep insertion order).
     std::vector<StepPtr> sorted_steps() const;
 

@@ -134,8 +134,8 @@ ConfiguratorWindowPtr open_template_config_popup(TemplatesHost& host, const std:
     auto w = std::make_shared<ConfiguratorWindow>();
     w->target = target;
     w->template_key = template_key;
-    w->var_fade.set(target->mode_fade.value_or(false) || target->smooth_fading.value_or(false));
-    w->var_weather.set(target->weather_sync.value_or(false) || target->has_weather.value_or(false));
+    w->var_fade.set(target->fades_smoothly());
+    w->var_weather.set(target->syncs_weather());
 
     ui::Toplevel popup(host.window(), {{"fg_color", "#13131F"}});
     w->popup = popup;
