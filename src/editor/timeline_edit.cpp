@@ -81,10 +81,7 @@ EditResult release(Mode* mode, EditState& state) {
     EditResult r;
     if (state.drag_step && (!state.drag_orig || state.drag_step->time_min != *state.drag_orig)) {
         // Sorted before the report, so the autosave it triggers is written in time order.
-        if (mode) {
-            std::stable_sort(mode->steps.begin(), mode->steps.end(),
-                             [](const StepPtr& a, const StepPtr& b) { return a->time_min < b->time_min; });
-        }
+        if (mode) sort_by_minute(mode->steps);
         r.changed = true;
     }
     state.drag_step = nullptr;

@@ -12,8 +12,7 @@ namespace korvelt {
 
 std::vector<StepPtr> Mode::sorted_steps() const {
     std::vector<StepPtr> sorted = steps;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const StepPtr& a, const StepPtr& b) { return a->time_min < b->time_min; });
+    sort_by_minute(sorted);
     return sorted;
 }
 

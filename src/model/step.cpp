@@ -53,4 +53,8 @@ std::string clock_text(long long minute) {
 
 std::string Step::time_str() const { return fixed_label ? *fixed_label : clock_text(time_min); }
 
+void sort_by_minute(std::vector<StepPtr>& steps) {
+    std::stable_sort(steps.begin(), steps.end(), [](const StepPtr& a, const StepPtr& b) { return a->time_min < b->time_min; });
+}
+
 }  // namespace korvelt

@@ -50,4 +50,7 @@ std::string clock_text(long long minute);
 // same step through sorts and through the removal of other steps.
 using StepPtr = std::shared_ptr<Step>;
 
+// Orders the steps by minute; steps of one minute keep their order.
+void sort_by_minute(std::vector<StepPtr>& steps);
+
 }  // namespace korvelt

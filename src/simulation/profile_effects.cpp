@@ -1,7 +1,5 @@
 #include "simulation/profile_effects.h"
 
-#include <algorithm>
-
 #include "model/channels.h"
 
 namespace korvelt {
@@ -27,8 +25,7 @@ StormPlacement place_storm_step(Mode& mode, long long minute) {
         if (s->time_min == minute) return StormPlacement::MinuteTaken;
     if (mode.steps.size() >= static_cast<size_t>(MAX_STEPS)) return StormPlacement::ProfileFull;
     mode.steps.push_back(make_storm_step(minute));
-    std::stable_sort(mode.steps.begin(), mode.steps.end(),
-                     [](const StepPtr& a, const StepPtr& b) { return a->time_min < b->time_min; });
+    sort_by_minute(mode.steps);
     return StormPlacement::Placed;
 }
 

@@ -34,7 +34,7 @@ std::vector<StepPtr> preset_matrix_steps(const PresetMatrix& matrix, std::string
              {0, &off}, {s, &off}, {s + SUNRISE_RAMP, &peaks}, {e - SUNSET_RAMP, &peaks}, {e, &moon},
              {e + DARKNESS_AFTER_SUNSET, &off}})
         steps.push_back(std::make_shared<Step>(minute, *levels, fade));
-    std::stable_sort(steps.begin(), steps.end(), [](const StepPtr& a, const StepPtr& b) { return a->time_min < b->time_min; });
+    sort_by_minute(steps);
     return steps;
 }
 
