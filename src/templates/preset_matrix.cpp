@@ -30,10 +30,15 @@ std::vector<StepPtr> preset_matrix_steps(const PresetMatrix& matrix, std::string
 
     const long long s = matrix.sunrise_start, e = matrix.sunset_end;
     std::vector<StepPtr> steps;
-    for (const auto& [minute, levels] : std::vector<std::pair<long long, const std::vector<int>*>>{
-             {0, &off}, {s, &off}, {s + SUNRISE_RAMP, &peaks}, {e - SUNSET_RAMP, &peaks}, {e, &moon},
-             {e + DARKNESS_AFTER_SUNSET, &off}})
-        steps.push_back(std::make_shared<Step>(minute, *levels, fade));
+    const auto add = [&](long long minute, const std::vector<int>& levels) {
+        steps.push_back(std::make_shared<Step>(minute, levels, fade));
+    };
+    add(0, off);
+    add(s, off);
+    add(s + SUNRISE_RAMP, peaks);
+    add(e - SUNSET_RAMP, peaks);
+    add(e, moon);
+    add(e + DARKNESS_AFTER_SUNSET, off);
     sort_by_minute(steps);
     return steps;
 }

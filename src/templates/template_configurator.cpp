@@ -9,6 +9,7 @@
 #include "ui/button.h"
 #include "ui/check_box.h"
 #include "ui/frame.h"
+#include "ui/label.h"
 #include "util/ascii.h"
 #include "util/console.h"
 
@@ -50,35 +51,29 @@ ModePtr choose_target(TemplatesHost& host, const std::string& template_key, cons
     return target;
 }
 
-ui::Slider stepped_slider(const ui::Widget& parent, const Range& range, const std::string& bar_colour) {
-    return ui::Slider(parent, {{"from", range.from},
-                               {"to", range.to},
-                               {"number_of_steps", range.steps},
-                               {"width", 200},
-                               {"progress_color", bar_colour}});
-}
-
-ui::Label caption(const ui::Widget& parent, const std::string& text, const char* colour) {
-    return ui::Label(parent, {{"text", text}, {"font", {"Consolas", 11}}, {"text_color", colour}, {"width", 120}, {"anchor", "w"}});
-}
-
-ui::Label value_label(const ui::Widget& parent, const std::string& text, const char* colour) {
-    return ui::Label(parent, {{"text", text}, {"font", {"Consolas", 11, "bold"}}, {"text_color", colour}, {"width", 55}});
-}
-
-// One photoperiod row: caption, slider and its clock label.
-void time_row(const ui::Widget& grid, int row, const char* text, const char* colour, const Range& range,
-              long long start, ui::Slider& slider, ui::Label& label) {
-    const ui::Value pady = row == 0 ? ui::Value(0) : ui::Value(6, 0);
-    caption(grid, text, colour).grid({{"row", row}, {"column", 0}, {"padx", 5}, {"pady", pady}, {"sticky", "w"}});
-    slider = stepped_slider(grid, range, colour);
-    slider.set(static_cast<double>(start));
+// One grid row: caption, a stepped slider set to `start`, and a label with the slider's
+// value that the slider rewrites as it moves (its command is set after the start value).
+ui::Slider slider_row(const ui::Widget& grid, int row, const ui::Value& pady, const std::string& text,
+                      const char* caption_colour, const std::string& bar_colour, const char* value_colour,
+                      const Range& range, double start, std::string (*value_text)(long long)) {
+    ui::Label(grid, {{"text", text}, {"font", {"Consolas", 11}}, {"text_color", caption_colour}, {"width", 120}, {"anchor", "w"}})
+        .grid({{"row", row}, {"column", 0}, {"padx", 5}, {"pady", pady}, {"sticky", "w"}});
+    ui::Slider slider(grid, {{"from", range.from},
+                             {"to", range.to},
+                             {"number_of_steps", range.steps},
+                             {"width", 200},
+                             {"progress_color", bar_colour}});
+    slider.set(start);
     slider.grid({{"row", row}, {"column", 1}, {"padx", 5}, {"pady", pady}});
-    label = value_label(grid, clock_text(start), colour);
+    ui::Label label(grid, {{"text", value_text(read_step(slider, range))},
+                           {"font", {"Consolas", 11, "bold"}},
+                           {"text_color", value_colour},
+                           {"width", 55}});
     label.grid({{"row", row}, {"column", 2}, {"padx", 5}, {"pady", pady}});
-    slider.configure({{"command", [label, range](double v) mutable {
-                           label.configure({{"text", clock_text(step_value(v, range.from, range.to, range.steps))}});
+    slider.configure({{"command", [label, range, value_text](double v) mutable {
+                           label.configure({{"text", value_text(step_value(v, range.from, range.to, range.steps))}});
                        }}});
+    return slider;
 }
 
 ui::CheckBox switch_box(const ui::Widget& parent, const char* text, const ui::BooleanVar& variable) {
@@ -135,7 +130,7 @@ ConfiguratorWindowPtr open_template_config_popup(TemplatesHost& host, const std:
     w->target = target;
     w->template_key = template_key;
     w->var_fade.set(target->fades_smoothly());
-    w->var_weather.set(target->syncs_weather());
+    const ui::BooleanVar var_weather(target->syncs_weather());  // kept by its check box
 
     ui::Toplevel popup(host.window(), {{"fg_color", "#13131F"}});
     w->popup = popup;
@@ -158,31 +153,24 @@ ConfiguratorWindowPtr open_template_config_popup(TemplatesHost& host, const std:
     container.pack({{"fill", "both"}, {"expand", true}, {"padx", 25}, {"pady", 10}});
     ui::Frame times(container, {{"fg_color", "transparent"}});
     times.pack({{"fill", "x"}, {"padx", 15}, {"pady", {10, 5}}});
-    time_row(times, 0, "🌅 Sunrise Start:", "#00FFCC", SUNRISE, SUNRISE_START, w->sl_start, w->lbl_start_val);
-    time_row(times, 1, "🌌 Sunset End:", "#FF4444", SUNSET, SUNSET_END, w->sl_end, w->lbl_end_val);
+    w->sl_start = slider_row(times, 0, 0, "🌅 Sunrise Start:", "#00FFCC", "#00FFCC", "#00FFCC", SUNRISE, SUNRISE_START,
+                             clock_text);
+    w->sl_end = slider_row(times, 1, ui::Value(6, 0), "🌌 Sunset End:", "#FF4444", "#FF4444", "#FF4444", SUNSET,
+                           SUNSET_END, clock_text);
     ui::Frame(container, {{"height", 1}, {"fg_color", "#2B2B3C"}}).pack({{"fill", "x"}, {"padx", 15}, {"pady", 10}});
 
     for (int k = 0; k < NUM_CH; ++k) {
         ui::Frame row(container, {{"fg_color", "transparent"}});
         row.pack({{"fill", "x"}, {"padx", 15}, {"pady", 2}});
-        caption(row, CHANNEL_CAPTIONS[k], "#E8E8F0").grid({{"row", 0}, {"column", 0}, {"padx", 5}, {"sticky", "w"}});
         const std::string bar = static_cast<size_t>(k) < colours.size() ? colours[k] : FALLBACK_BAR_COLOUR;
-        ui::Slider slider = stepped_slider(row, LEVEL, bar);
-        slider.set(peaks[k] > 0 ? peaks[k] : UNLIT_CHANNEL_START);
-        slider.grid({{"row", 0}, {"column", 1}, {"padx", 5}});
-        ui::Label label = value_label(row, percent_text(read_step(slider, LEVEL)), "#FFFFFF");
-        label.grid({{"row", 0}, {"column", 2}, {"padx", 5}});
-        slider.configure({{"command", [label](double v) mutable {
-                               label.configure({{"text", percent_text(step_value(v, LEVEL.from, LEVEL.to, LEVEL.steps))}});
-                           }}});
-        w->channel_sliders.push_back(slider);
-        w->channel_labels.push_back(label);
+        w->channel_sliders.push_back(slider_row(row, 0, 0, CHANNEL_CAPTIONS[k], "#E8E8F0", bar, "#FFFFFF", LEVEL,
+                                                peaks[k] > 0 ? peaks[k] : UNLIT_CHANNEL_START, percent_text));
     }
 
     ui::Frame switches(popup, {{"fg_color", "transparent"}});
     switches.pack({{"fill", "x"}, {"padx", 25}, {"pady", {5, 10}}});
     switch_box(switches, "🌓 Smooth Fading (5s)", w->var_fade).pack({{"side", "left"}, {"padx", {15, 20}}});
-    switch_box(switches, "🛰️ Real-Time Weather Sync", w->var_weather).pack({{"side", "left"}, {"padx", 15}});
+    switch_box(switches, "🛰️ Real-Time Weather Sync", var_weather).pack({{"side", "left"}, {"padx", 15}});
 
     // The window owns its record through this command; it goes with the window.
     ui::Button(popup, {{"text", "💾 Apply Parameter Matrix"},

@@ -9,24 +9,21 @@
 
 #include "templates/preset_apply.h"
 #include "templates/templates_host.h"
-#include "ui/label.h"
 #include "ui/slider.h"
 #include "ui/variable.h"
 #include "ui/window.h"
 
 namespace korvelt {
 
-// One open configurator. It holds its target, so a slot deleted meanwhile only loses the
-// apply's effect on the views.
+// What the apply reads of one open configurator. It holds its target, so a slot deleted
+// meanwhile only loses the apply's effect on the views.
 struct ConfiguratorWindow {
     ModePtr target;
     std::string template_key;  // as the window was opened with; decides the moonlight
     ui::Toplevel popup;
     ui::Slider sl_start, sl_end;
-    ui::Label lbl_start_val, lbl_end_val;
     std::vector<ui::Slider> channel_sliders;  // K1..K5
-    std::vector<ui::Label> channel_labels;
-    ui::BooleanVar var_fade, var_weather;
+    ui::BooleanVar var_fade;
 };
 using ConfiguratorWindowPtr = std::shared_ptr<ConfiguratorWindow>;
 
