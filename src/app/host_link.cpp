@@ -56,12 +56,22 @@ void VantorApp::HostLink::rebuild_slot_list() {
     if (app_.sidebar) app_.sidebar->rebuild_profile_list(*app_.project);
 }
 
-void VantorApp::HostLink::refresh_step_list() {
-    if (app_.step_list) app_.step_list->refresh_steps(app_.active_mode);
+void VantorApp::HostLink::refresh_step_list() { show_steps_of(app_.active_mode); }
+
+void VantorApp::HostLink::redraw_editor() { redraw_editor_with(nullptr); }
+
+ModePtr VantorApp::HostLink::editor_mode() const { return app_.curve_editor ? app_.curve_editor->mode : nullptr; }
+
+void VantorApp::HostLink::redraw_editor_with(const ModePtr& mode) {
+    if (app_.curve_editor) app_.curve_editor->redraw(mode);
 }
 
-void VantorApp::HostLink::redraw_editor() {
-    if (app_.curve_editor) app_.curve_editor->redraw();
+void VantorApp::HostLink::show_steps_of(const ModePtr& mode) {
+    if (app_.step_list) app_.step_list->refresh_steps(mode);
+}
+
+void VantorApp::HostLink::delete_active_template() {
+    if (app_.network_manager) app_.network_manager->delete_active_template();
 }
 
 void VantorApp::HostLink::restyle_new_slot_button() {

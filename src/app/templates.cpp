@@ -3,9 +3,6 @@
 
 #include "app/host_link.h"
 #include "app/vantor_app.h"
-#include "controller/hardware_network_manager.h"
-#include "editor/day_schedule_editor.h"
-#include "slots/step_list.h"
 #include "templates/active_template.h"
 #include "templates/quick_template.h"
 #include "templates/template_configurator.h"
@@ -25,19 +22,5 @@ void VantorApp::open_active_template_selector() { korvelt::open_active_template_
 void VantorApp::show_template_activated(const std::string& name) { korvelt::show_template_activated(root, name); }
 
 void VantorApp::confirm_delete_active_template() { korvelt::confirm_delete_active_template(*host_link_); }
-
-ModePtr VantorApp::HostLink::editor_mode() const { return app_.curve_editor ? app_.curve_editor->mode : nullptr; }
-
-void VantorApp::HostLink::redraw_editor_with(const ModePtr& mode) {
-    if (app_.curve_editor) app_.curve_editor->redraw(mode);
-}
-
-void VantorApp::HostLink::show_steps_of(const ModePtr& mode) {
-    if (app_.step_list) app_.step_list->refresh_steps(mode);
-}
-
-void VantorApp::HostLink::delete_active_template() {
-    if (app_.network_manager) app_.network_manager->delete_active_template();
-}
 
 }  // namespace korvelt
