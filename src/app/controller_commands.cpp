@@ -53,9 +53,12 @@ void VantorApp::start_hardware_setup_process(bool repair) {
     ui::Button* button = sidebar ? &sidebar->btn_hw_setup : nullptr;
     if (button) button->configure({{"state", "disabled"}, {"text", "⚡ Richte ein..."}});
     try {
-        hardware_installer->success = false;
-        hardware_installer->repair_mode = repair;
-        hardware_installer->start_flashing_sequence(std::nullopt);  // the user picks the port
+        // A run pumps events, so this button works during one; that run keeps its flags.
+        if (!hardware_installer->refuse_while_running()) {
+            hardware_installer->success = false;
+            hardware_installer->repair_mode = repair;
+            hardware_installer->start_flashing_sequence(std::nullopt);  // the user picks the port
+        }
     } catch (const std::exception& e) {
         log_message(std::string("❌ Error in Setup: ") + e.what(), "err");
     }

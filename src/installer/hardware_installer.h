@@ -1,51 +1,130 @@
 #pragma once
-// Installs the controller firmware and scripts on a board over USB.
+// Sets up a controller board over USB: finds its port, identifies the chip, flashes the
+// firmware. One installer per main window; it can also be made from a bare folder, and
+// then only prints its lines.
 
-#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "installer/hardware_detector.h"
+#include "installer/installer_log.h"
+#include "installer/port_claims.h"
+#include "installer/port_usage.h"
+#include "installer/run_collaborators.h"
+#include "installer/usb_scan.h"
+#include "ui/widget.h"
+#include "util/host_reporter.h"
+#include "util/pacing.h"
 
 namespace korvelt {
+
+class FlashOverlay;
 
 // What the installer asks of the studio.
 class InstallerHost {
 public:
     virtual ~InstallerHost() = default;
+    // From any thread.
     virtual void log_message(const std::string& message, const std::string& level) = 0;
+    // Runs fn on the GUI thread later; from any thread.
+    virtual void post(std::function<void()> fn) = 0;
+    // The main window: the overlay's parent, and what the selector is centred over.
+    virtual ui::Widget window() const = 0;
 };
 
 class HardwareInstaller {
 public:
-    // `studio_dir`: the studio's program folder, where the board files live unless packaged.
-    HardwareInstaller(InstallerHost& host, const std::filesystem::path& studio_dir);
-    virtual ~HardwareInstaller() = default;
+    // esptool's write_flash gets this long, far past a real flash, before it is stopped.
+    static constexpr double FLASH_LIMIT_SECONDS = 1200;
 
-    // The entry of the USB installation: logs the system it runs on; with no port (or an
-    // empty one, or "COM4") the port selector is where the user goes on.
+    // Board files in `folder`; no window.
+    explicit HardwareInstaller(const std::filesystem::path& folder);
+    // `studio_dir`: the main window's program folder, where the board files live unless the
+    // studio runs from an AppImage.
+    HardwareInstaller(InstallerHost& host, const std::filesystem::path& studio_dir);
+    virtual ~HardwareInstaller();
+    HardwareInstaller(const HardwareInstaller&) = delete;
+    HardwareInstaller& operator=(const HardwareInstaller&) = delete;
+
+    // Prints the line and adds it to the log view (level "info"); from any thread.
+    void log(const std::string& message) const;
+    // The same, as a function that identification workers may keep after the installer is gone.
+    InstallerLog logger() const;
+
+    // "Linux (Arch Linux 🐧)", "Linux (Debian/Ubuntu)", "Linux (Generic)" or the system's name.
+    std::string detect_linux_distro() const;
+    // The Wi-Fi dialog's hand-over during a run. The pass phrase is never logged.
+    void receive_wifi(const std::string& ssid, const std::string& key);
+
+    // The entry of a setup: with no port (or an empty one, or "COM4") the port selector
+    // opens and the call returns; with a port the installation runs on it.
     virtual void start_flashing_sequence(const std::optional<std::string>& usb_port);
+    // True, with one log line, while an installation runs: a second start is refused.
+    bool refuse_while_running() const;
+
+    std::vector<PortRecord> scan_usb_devices() const;
+    PortUsage get_port_usage(const std::string& device) const;
+    // The non-modal port selector over the main window (or the "🔌 Hardware Error" box).
+    void open_port_selection_window();
+    // The whole installation on the port, on the GUI thread, pumping events between steps.
+    void execute_installation(const std::string& usb_port);
+
     // Wi-Fi credentials written to a board on `usb_port` over USB: the installer has no such
     // road (the Wi-Fi dialog and the installation's Wi-Fi step write the board's file), so
     // this throws std::runtime_error, whose text holds neither the name nor the pass phrase.
     void inject_wlan_via_usb(const std::string& usb_port, const std::string& ssid, const std::string& password);
 
-    std::filesystem::path base_dir;  // where the board files live
-    std::filesystem::path boot_file, main_file, effects_file, preset_manager_file, profiles_file;
-    std::optional<std::uintmax_t> main_size;  // absent when main.mpy is missing
+    bool has_app() const { return host_ != nullptr; }
+    InstallerHost* host() const { return host_; }
+    // Shared with identification workers, which may outlive the installer.
+    const std::shared_ptr<PortClaims>& port_claims() const { return claims_; }
+    const std::shared_ptr<HostReporter<InstallerHost>>& reporter() const { return reporter_; }
+
+    std::filesystem::path base_dir;
+    std::filesystem::path boot_py_path, main_path, effects_path, preset_manager_path, controller_profiles_path;
     std::filesystem::path cache_dir;
     bool success = false;
     bool repair_mode = false;
+    std::string wifi_ssid, wifi_key;
+    bool wifi_ready = false;
+    std::string port;
+    std::optional<std::string> selected_port;  // the latest installation's port
+    std::unique_ptr<FlashOverlay> flash_overlay;
+    std::optional<HardwareDetector> hardware_detector;
 
-protected:
-    InstallerHost& host_;
+    // What the installer runs against; tests replace them.
+    std::string os_name;  // "Linux", "Windows", "Darwin"; empty: as the platform reports it
+    std::filesystem::path etc_root = "/etc";
+    Pacing pacing;
+    PortLister list_ports;
+    FirmwareSourceFactory make_firmware_source = no_firmware_catalogue();
+    BoardAnalyzerFactory make_analyzer = no_board_analyzer();
+
+private:
+    void finish_construction();
+    std::string system_name_now() const;
+    void pump() const;
+    void wait_until_port_is_free(const std::string& usb_port) const;
+    void analyse_board(const std::string& usb_port);
+    // The catalogue, the choice, the download and the flash; false when the run ended.
+    bool flash_firmware(const std::string& chip_type);
+
+    InstallerHost* host_ = nullptr;
+    std::shared_ptr<HostReporter<InstallerHost>> reporter_;
+    std::shared_ptr<PortClaims> claims_ = std::make_shared<PortClaims>();
+    bool running_ = false;
 };
 
-// The system's name for the log: "Linux (Arch Linux 🐧)", "Linux (Debian/Ubuntu)" or
-// "Linux (Generic)" on Linux, found from the files under `etc`.
-std::string detect_linux_distro(const std::filesystem::path& etc = "/etc");
-
-// The board-file folder: the executable's folder when the studio runs packaged, else `base_dir`.
+// The board-file folder: the executable's folder when the studio runs from an AppImage or
+// its mount, else `studio_dir`.
 std::filesystem::path installer_base_dir(const std::filesystem::path& program_file, bool appimage_set,
-                                         const std::filesystem::path& base_dir);
+                                         const std::filesystem::path& studio_dir);
+
+// The distribution named by the release files under `etc` (Linux only).
+std::string linux_distro_name(const std::filesystem::path& etc);
 
 }  // namespace korvelt

@@ -3,6 +3,7 @@
 #include <libserialport.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "util/settings.h"
 
@@ -15,10 +16,37 @@ std::vector<PortInfo> ports_from_setting(const std::string& paths) {
     size_t start = 0;
     while (start <= paths.size()) {
         const size_t end = std::min(paths.find(';', start), paths.size());
-        if (end > start) ports.push_back({paths.substr(start, end - start), 0x303A, 0x1001, "Espressif (test)"});
+        if (end > start) {
+            PortInfo info;
+            info.device = paths.substr(start, end - start);
+            info.vid = 0x303A;
+            info.pid = 0x1001;
+            info.description = "Espressif (test)";
+            ports.push_back(std::move(info));
+        }
         start = end + 1;
     }
     return ports;
+}
+
+std::string text_or_empty(const char* text) { return text ? text : ""; }
+
+std::string hex4(int value) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%04X", value & 0xFFFF);
+    return buffer;
+}
+
+// The USB strings and the "VID:PID=… SER=… LOCATION=…" text other serial tools show.
+void describe_usb(sp_port* port, PortInfo& info) {
+    info.manufacturer = text_or_empty(sp_get_port_usb_manufacturer(port));
+    info.serial_number = text_or_empty(sp_get_port_usb_serial(port));
+    int bus = 0, address = 0;
+    if (sp_get_port_usb_bus_address(port, &bus, &address) == SP_OK)
+        info.location = std::to_string(bus) + "-" + std::to_string(address);
+    info.hwid = "USB VID:PID=" + hex4(*info.vid) + ":" + hex4(*info.pid);
+    if (!info.serial_number.empty()) info.hwid += " SER=" + info.serial_number;
+    if (!info.location.empty()) info.hwid += " LOCATION=" + info.location;
 }
 
 }  // namespace
@@ -37,6 +65,7 @@ std::vector<PortInfo> list_ports() {
         if (sp_get_port_transport(*p) == SP_TRANSPORT_USB && sp_get_port_usb_vid_pid(*p, &vid, &pid) == SP_OK) {
             info.vid = vid;
             info.pid = pid;
+            describe_usb(*p, info);
         }
         ports.push_back(std::move(info));
     }

@@ -13,6 +13,11 @@ struct PortInfo {
     std::string device;              // "/dev/ttyACM0"
     std::optional<int> vid, pid;     // absent for ports that are not on USB
     std::string description;
+    // As the system reports them; empty when it has none.
+    std::string manufacturer;
+    std::string serial_number;
+    std::string hwid;      // "USB VID:PID=303A:1001 SER=… LOCATION=1-4" for a USB port
+    std::string location;  // "<bus>-<address>" on USB
 };
 
 class PortListError : public std::runtime_error {

@@ -13,27 +13,12 @@
 
 namespace korvelt {
 
-namespace {
-
-// The installer's log lines go where the worker's own go.
-class ReporterInstallerHost : public InstallerHost {
-public:
-    explicit ReporterInstallerHost(LinkReporter& reporter) : reporter_(reporter) {}
-    void log_message(const std::string& message, const std::string& level) override { reporter_.log(message, level); }
-
-private:
-    LinkReporter& reporter_;
-};
-
-}  // namespace
-
 void run_async_usb_injection(LinkReporter& reporter, const std::filesystem::path& base_dir, const std::string& port,
                              const std::string& ssid, const std::string& password) {
     try {
         console::line("[WLAN-USB] installer for the studio window");
         console::line("[WLAN-USB] program folder: " + base_dir.string());
-        ReporterInstallerHost host(reporter);
-        HardwareInstaller installer(host, base_dir);
+        HardwareInstaller installer(base_dir);
         installer.inject_wlan_via_usb(port, ssid, password);
     } catch (const std::exception& e) {
         reporter.log(std::string("❌ Brücken-Fehler bei WLAN-Injektion: ") + e.what(), "err");

@@ -137,10 +137,7 @@ TEST_F(ControllerCommands, DISABLED_ScreenshotOfTheFullBoardAndTheWipeDialog) {
 // Records what the setup start asks of the installer; can be told to fail.
 class RecordingInstaller : public HardwareInstaller {
 public:
-    struct Quiet : InstallerHost {
-        void log_message(const std::string&, const std::string&) override {}
-    };
-    RecordingInstaller() : HardwareInstaller(quiet_, KORVELT_BINARY_DIR) {}
+    RecordingInstaller() : HardwareInstaller(std::filesystem::path(KORVELT_BINARY_DIR)) {}
     void start_flashing_sequence(const std::optional<std::string>& port) override {
         calls.push_back({port, repair_mode, success});
         if (fail) throw std::runtime_error("the port selector broke");
@@ -151,9 +148,6 @@ public:
     };
     std::vector<Call> calls;
     bool fail = false;
-
-private:
-    static inline Quiet quiet_;
 };
 
 TEST_F(ControllerCommands, TheSetupButtonHandsOverToTheInstaller) {

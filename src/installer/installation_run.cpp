@@ -1,0 +1,230 @@
+// The installation on one port, from the overlay to the written firmware.
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+#include "dialogs/messagebox.h"
+#include "installer/flash_command.h"
+#include "installer/flash_overlay.h"
+#include "installer/hardware_installer.h"
+#include "tk/events.h"
+#include "util/ascii.h"
+#include "util/convert.h"
+#include "util/process.h"
+
+namespace korvelt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Ends with the scope: the running flag, the port's claim and the overlay.
+class RunScope {
+public:
+    RunScope(bool& running, PortClaims& claims, std::string port, std::unique_ptr<FlashOverlay>& overlay)
+        : running_(running), claims_(claims), port_(std::move(port)), overlay_(overlay) {
+        running_ = true;
+        claims_.try_claim(port_);
+    }
+    ~RunScope() {
+        overlay_.reset();
+        claims_.release(port_);
+        running_ = false;
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    bool& running_;
+    PortClaims& claims_;
+    std::string port_;
+    std::unique_ptr<FlashOverlay>& overlay_;
+};
+
+std::string confidence_text(const Json& value) {
+    if (!value.is_number()) throw std::runtime_error("the confidence is no number");
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", value.get<double>());
+    return buffer;
+}
+
+// Only an image the firmware manager put into its cache is written to the board.
+void require_cached_image(const fs::path& image, const fs::path& cache) {
+    std::error_code ec;
+    const fs::path file = fs::weakly_canonical(image, ec);
+    const fs::path folder = fs::weakly_canonical(cache, ec);
+    const bool inside = !ec && file.parent_path() == folder;
+    if (!inside || !fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0 || ec)
+        throw std::runtime_error("the firmware image " + image.string() +
+                                 " is not a non-empty file in the firmware cache; nothing was written");
+}
+
+}  // namespace
+
+void HardwareInstaller::pump() const { tk::call({"update"}); }
+
+void HardwareInstaller::wait_until_port_is_free(const std::string& usb_port) const {
+    if (!claims_->held(usb_port)) return;
+    log("⏳ [USB] Waiting for the identification on " + usb_port + " to end...");
+    while (claims_->held(usb_port)) {
+        tk::pump_pending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void HardwareInstaller::execute_installation(const std::string& usb_port) {
+    if (refuse_while_running()) return;
+    if (!host_) throw std::logic_error("an installation needs the main window");
+    wait_until_port_is_free(usb_port);
+    RunScope scope(running_, *claims_, usb_port, flash_overlay);
+
+    flash_overlay = std::make_unique<FlashOverlay>(host_->window());
+    flash_overlay->phase("init");
+    pump();
+
+    port = usb_port;
+    wifi_ssid.clear();
+    wifi_key.clear();
+    wifi_ready = false;
+    success = false;
+    selected_port = usb_port;
+    hardware_detector.emplace(logger(), pacing);
+
+    flash_overlay->phase("detect");
+    log("🔌 [INSTALLER] Analysiere Verbindung auf " + usb_port + "...");
+    flash_overlay->phase("detect");
+    pump();
+    const std::optional<ChipRecord> hardware = hardware_detector->detect(usb_port);
+    if (!hardware) {
+        log("❌ [INSTALLER] Keine kompatible Hardware auf " + usb_port + " erkannt.");
+        flash_overlay->set_status("Hardware detection failed");
+        flash_overlay->set_progress(0);
+        pump();
+        flash_overlay->close();
+        dialogs::showerror("Connection Error", "No supported ESP controller was detected on " + usb_port + ".");
+        return;
+    }
+    const std::string chip_type = hardware->chip;
+    log("🔍 [HARDWARE] Controller: " + hardware->name);
+    log("🔍 [HARDWARE] MCU-ID: " + chip_type);
+
+    analyse_board(usb_port);
+    if (!flash_firmware(chip_type)) return;
+
+    // The board files and the Wi-Fi step are not part of this build yet.
+    log("⚠️ [INSTALLER] The Korvelt system files cannot be uploaded to the board yet; only the firmware was written.");
+}
+
+void HardwareInstaller::analyse_board(const std::string& usb_port) {
+    log("🧠 [HW-ANALYZER] Starte Hardware-Analyse...");
+    try {
+        std::unique_ptr<BoardAnalyzer> analyzer = make_analyzer();
+        const Json analysis = analyzer->analyze(usb_port);
+        log("🧠 [HW-ANALYZER] Analyse abgeschlossen.");
+        Json controller_info = Json::object();
+        if (analysis.is_object() && analysis.contains("controller")) controller_info = analysis["controller"];
+        if (!controller_info.is_object()) throw std::runtime_error("the report's \"controller\" is no object");
+        const auto text_or = [&](const char* key, const char* fallback) -> std::string {
+            const auto it = controller_info.find(key);
+            if (it == controller_info.end()) return fallback;
+            return it->is_string() ? it->get<std::string>() : it->dump();
+        };
+        const auto confidence = controller_info.find("confidence");
+        const auto mapping = controller_info.find("mapping");
+        log("🧠 [HW-ANALYZER] Controller Match: " + text_or("status", "UNKNOWN"));
+        log("🧠 [HW-ANALYZER] Controller: " + text_or("display_name", "UNKNOWN"));
+        log("🧠 [HW-ANALYZER] Confidence: " +
+            (confidence == controller_info.end() ? std::string("0.00") : confidence_text(*confidence)));
+        log("🧠 [HW-ANALYZER] Mapping: " + (mapping == controller_info.end() ? std::string("{}") : mapping->dump()));
+    } catch (const std::exception& e) {
+        log(std::string("❌ [HW-ANALYZER] Fehler: ") + e.what());
+    }
+}
+
+bool HardwareInstaller::flash_firmware(const std::string& chip_type) {
+    log("📡 [CLOUD] Frage Firmware-Schnittstelle für MCU '" + chip_type + "' an...");
+    flash_overlay->phase("firmware");
+    std::unique_ptr<FirmwareSource> source = make_firmware_source(base_dir, logger(), host_->window());
+    const std::optional<Json> controller = source->get_online_firmware(chip_type);
+    if (!controller || !truthy(*controller)) {
+        log("❌ [INSTALLER] No firmware database entry for " + chip_type);
+        flash_overlay->close();
+        return false;
+    }
+    log("✅ [INSTALLER] Firmware database loaded for " + chip_type);
+
+    flash_overlay->phase("select_firmware");
+    const std::optional<Json> selected_fw = source->open_firmware_selector(*controller);
+    if (!selected_fw || !truthy(*selected_fw)) {
+        log("❌ [INSTALLER] No firmware selected.");
+        flash_overlay->close();
+        return false;
+    }
+
+    flash_overlay->phase("download");
+    const std::optional<fs::path> firmware_cache_path = source->download_firmware(*selected_fw);
+    if (!firmware_cache_path || firmware_cache_path->empty()) {
+        log("[INSTALLER] No firmware selected.");
+        flash_overlay->close();
+        return false;
+    }
+    flash_overlay->phase("download");
+    pump();
+
+    try {
+        const std::string flash_chip = ascii_lower(py_strip(chip_type));
+        const std::string image_name = firmware_cache_path->filename().string();
+        log("🧩 [FLASH] Detected MCU: " + flash_chip);
+        log("🧩 [FLASH] Firmware: " + image_name);
+
+        std::string flash_address = "0x0";
+        try {
+            flash_address =
+                flash_address_from_catalogue(local_firmware_catalogue(base_dir), flash_chip, image_name);
+            log("📍 [FLASH] Flash-Adresse aus DB: " + flash_address);
+        } catch (const std::exception& e) {
+            log(std::string("⚠️ [FLASH] Flash-Adresse konnte nicht aus DB gelesen werden: ") + e.what());
+            flash_address = "0x0";
+        }
+        require_cached_image(*firmware_cache_path, source->cache_folder());
+
+        const EsptoolLaunch launch = esptool_launch();
+        if (launch.standalone)
+            log("🧩 [FLASH] AppImage mode: using bundled esptool");
+        else
+            log("🧩 [FLASH] Module mode: " + command_text(launch.words));
+        const std::vector<std::string> cmd_flash =
+            flash_command(launch, flash_chip, port, flash_address, firmware_cache_path->string());
+        log("🛠 [FLASH] Command: " + command_text(cmd_flash));
+        flash_overlay->phase("flash");
+        pump();
+        log("🐧 [FLASH] Linux installer backend");
+
+        ProcessOptions options;
+        options.timeout = pacing.bound(FLASH_LIMIT_SECONDS);
+        const ProcessResult result = run_process(cmd_flash, options);
+        if (!result.started) throw std::runtime_error(result.error);
+        if (result.timed_out || result.exit_code != 0) {
+            // A hung esptool is stopped, so the studio does not wait for it forever.
+            const std::string why =
+                result.timed_out ? "esptool did not finish within 1200 s and was stopped\n" + result.err : result.err;
+            log("❌ [FLASH] Error:\n" + why);
+            flash_overlay->set_status("Firmware flash failed");
+            flash_overlay->close();
+            return false;
+        }
+        log("✅ [FLASH] MicroPython Firmware written successfully");
+        flash_overlay->phase("upload");
+        pump();
+        pacing.pause(5);
+    } catch (const std::exception& e) {
+        log(std::string("❌ [FLASH] Critical Error: ") + e.what());
+        if (flash_overlay) flash_overlay->close();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace korvelt
