@@ -136,12 +136,10 @@ void add_row(const SelectorPtr& s, const ui::Widget& list, const std::string& ro
                                 {"hover_color", std::string(CYBER_COLORS["cyan"])},
                                 {"state", is_busy ? "disabled" : "normal"},
                                 {"command", [s, row] { select_port_effect(*s, row); }}});
-    radio.pack({{"side", "left"}, {"anchor", "w"}, {"padx", 15}, {"pady", 8}});
     ui::Label status_label(row, {{"text", "⚪ Nicht identifiziert"},
                                  {"text_color", "#7777AA"},
                                  {"font", {"Consolas", 11}},
                                  {"justify", "left"}});
-    status_label.pack({{"side", "left"}, {"padx", 10}, {"pady", 8}});
     ui::Options look{{"text", "🔍 IDENTIFY"},
                      {"fg_color", "#111111"},
                      {"hover_color", "#003333"},
@@ -164,7 +162,10 @@ void add_row(const SelectorPtr& s, const ui::Widget& list, const std::string& ro
                                           identify_selected_port(*s, row_text, status_label);
                                       }}});
     identify_button.configure(look);
+    // The button is packed first, so a long row text squeezes the label, never the button.
     identify_button.pack({{"side", "right"}, {"padx", 10}, {"pady", 6}});
+    radio.pack({{"side", "left"}, {"anchor", "w"}, {"padx", 15}, {"pady", 8}});
+    status_label.pack({{"side", "left"}, {"padx", 10}, {"pady", 8}});
 }
 
 }  // namespace

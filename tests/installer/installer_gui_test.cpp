@@ -1,0 +1,501 @@
+// The USB installation on the real main window: the port selector over pseudo-terminal ports,
+// identification and the installation run through the esptool and lsof stand-ins, with a
+// fake firmware catalogue and board analysis, and the progress overlay.
+
+#include "support/dialog_driver.h"  // first: gtest before X11
+
+#include <filesystem>
+#include <memory>
+
+#include "app/vantor_app.h"
+#include "installer/flash_overlay.h"
+#include "installer/hardware_installer.h"
+#include "installer/port_selector.h"
+#include "sidebars/mode_sidebar.h"
+#include "support/pty_ports.h"
+#include "support/scoped_env.h"
+#include "support/studio_test.h"
+#include "support/tk_fixture.h"
+#include "tk/events.h"
+#include "ui/radio_button.h"
+#include "util/process.h"
+
+using namespace korvelt;
+using namespace korvelt::testing;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string STANDIN_DIR = std::string(KORVELT_SOURCE_DIR) + "/tests/peers/";
+
+// What the fake catalogue answers and what the run asked of it.
+struct CatalogueScript {
+    fs::path cache;
+    std::optional<Json> entry = Json{{"display_name", "ESP32"}, {"firmwares", Json::array({{{"file", "fw.bin"}}})}};
+    std::optional<Json> choice = Json{{"file", "ESP32_GENERIC-v1.22.bin"}, {"version", "1.22"}, {"url", "http://127.0.0.1:9/x"}};
+    bool download = true;
+    std::string image_bytes = "\xE9\x03\x02\x20 image";
+    std::function<void()> while_choosing;
+    std::vector<std::string> asked_chips;
+};
+
+class FakeCatalogue : public FirmwareSource {
+public:
+    explicit FakeCatalogue(CatalogueScript& script) : s_(script) {}
+    std::optional<Json> get_online_firmware(const std::string& chip) override {
+        s_.asked_chips.push_back(chip);
+        return s_.entry;
+    }
+    std::optional<Json> open_firmware_selector(const Json&) override {
+        if (s_.while_choosing) s_.while_choosing();
+        return s_.choice;
+    }
+    std::optional<fs::path> download_firmware(const Json& firmware) override {
+        if (!s_.download) return std::nullopt;
+        fs::create_directories(s_.cache);
+        const fs::path target = s_.cache / firmware.at("file").get<std::string>();
+        write_file(target, s_.image_bytes);
+        return target;
+    }
+    fs::path cache_folder() const override { return s_.cache; }
+
+private:
+    CatalogueScript& s_;
+};
+
+class FakeAnalyzer : public BoardAnalyzer {
+public:
+    Json analyze(const std::string&) override {
+        return {{"controller", {{"status", "matched"}, {"display_name", "Reef Bar 5"}, {"confidence", 0.875},
+                                {"mapping", {{"L1", 12}, {"L2", 13}}}}}};
+    }
+};
+
+class Installation : public StudioTest {
+protected:
+    void SetUp() override {
+        StudioTest::SetUp();
+        installer = app->hardware_installer.get();
+        installer->pacing = Pacing(0.1);
+        installer->base_dir = scratch.path();
+        catalogue.cache = scratch / "cache";
+        installer->make_firmware_source = [this](const fs::path&, const InstallerLog&, const ui::Widget&) {
+            return std::make_unique<FakeCatalogue>(catalogue);
+        };
+        installer->make_analyzer = [] { return std::make_unique<FakeAnalyzer>(); };
+        set("KORVELT_ESPTOOL", STANDIN_DIR + "esptool_standin.sh");
+        set("KORVELT_ESPTOOL_PYTHON", std::nullopt);
+        set("KORVELT_TEST_ESPTOOL_LOG", (scratch / "esptool.log").string());
+        set("KORVELT_LSOF", STANDIN_DIR + "lsof_standin.sh");
+        set("KORVELT_TEST_LSOF_TABLE", (scratch / "lsof.table").string());
+    }
+    void TearDown() override {
+        for (const ui::Widget& c : app->root.winfo_children())
+            if (c.is<ui::Toplevel>()) c.as<ui::Toplevel>().destroy();
+        installer->pacing = Pacing();
+        installer->base_dir = app->BASE_DIR;
+        installer->make_firmware_source = no_firmware_catalogue();
+        installer->make_analyzer = no_board_analyzer();
+        while (!env.empty()) env.pop_back();  // newest first, so each puts back what it found
+    }
+
+    void set(const std::string& name, std::optional<std::string> value) {
+        env.push_back(std::make_unique<ScopedEnv>(name, std::move(value)));
+    }
+    // Ports named like USB serial devices; `held` answers lsof for them ("one", "two").
+    PtyPorts& ports(const std::vector<std::string>& names, const std::map<std::string, std::string>& held = {}) {
+        pty.emplace(scratch.path(), names);
+        std::string table;
+        for (const auto& [name, answer] : held) table += (scratch / name).string() + " " + answer + "\n";
+        write_file(scratch / "lsof.table", table);
+        set("KORVELT_SERIAL_PORTS", pty->setting());
+        return *pty;
+    }
+    // esptool's runs so far, each as its arguments.
+    std::vector<std::vector<std::string>> esptool_runs() const {
+        std::vector<std::vector<std::string>> runs;
+        if (!fs::exists(scratch / "esptool.log")) return runs;
+        std::string text = read_file(scratch / "esptool.log");
+        size_t start = 0;
+        while (start < text.size()) {
+            const size_t end = text.find('\n', start);
+            std::vector<std::string> args;
+            std::string line = text.substr(start, end - start);
+            size_t a = 0;
+            for (;;) {
+                const size_t tab = line.find('\t', a);
+                args.push_back(line.substr(a, tab - a));
+                if (tab == std::string::npos) break;
+                a = tab + 1;
+            }
+            runs.push_back(args);
+            start = end + 1;
+        }
+        return runs;
+    }
+
+    static ui::Toplevel selector() {
+        ui::Toplevel found;
+        for (const ui::Widget& c : app->root.winfo_children())
+            if (c.is<ui::Toplevel>() && c.as<ui::Toplevel>().title() == "🔌 Vantor Port Selector") found = c.as<ui::Toplevel>();
+        return found;
+    }
+    static std::vector<ui::RadioButton> rows(const ui::Widget& window) {
+        std::vector<ui::RadioButton> out;
+        for (const ui::Widget& c : descendants(window))
+            if (c.is<ui::RadioButton>()) out.push_back(c.as<ui::RadioButton>());
+        return out;
+    }
+    // The row's IDENTIFY (or PORT BELEGT) button and status label, beside its radio button.
+    static ui::Button row_button(const ui::RadioButton& radio) {
+        for (const ui::Widget& c : radio.master().winfo_children())
+            if (c.is<ui::Button>()) return c.as<ui::Button>();
+        return {};
+    }
+    static ui::Label row_status(const ui::RadioButton& radio) {
+        for (const ui::Widget& c : radio.master().winfo_children())
+            if (c.is<ui::Label>()) return c.as<ui::Label>();
+        return {};
+    }
+    // Runs `action`, which opens a message box, presses its OK and returns its title and texts.
+    static std::string answer_box(const std::function<void()>& action, const ui::Widget& owner = app->root) {
+        bool seen = false;
+        std::string shown;
+        when_box_opens(
+            owner,
+            [&](ui::Toplevel box) {
+                shown = box.title();
+                for (const std::string& t : label_texts(box)) shown += " | " + t;
+                press(find_button(box, "OK"));
+            },
+            &seen);
+        action();
+        tk::pump_until([&] { return seen; }, 8s);
+        return shown;
+    }
+    static bool studio_runs() { return app->root.winfo_exists() && tk::call({"winfo", "ismapped", "."}) == "1"; }
+
+    HardwareInstaller* installer = nullptr;
+    ScratchDir scratch;
+    CatalogueScript catalogue;
+    std::optional<PtyPorts> pty;
+    std::vector<std::unique_ptr<ScopedEnv>> env;
+};
+
+TEST_F(Installation, WithoutAnAcceptedPortTheUserIsToldToCheckTheCable) {
+    set("KORVELT_SERIAL_PORTS", (scratch / "ttyS9").string());  // not named like a USB serial device
+    const std::string shown = answer_box([] { press(app->sidebar->btn_hw_setup); });
+    EXPECT_EQ(shown,
+              "🔌 Hardware Error | ⚡ 🔌 Hardware Error | No active Vantor controller was detected via USB!\n\nPlease check "
+              "the USB cable connection and make sure the controller is powered on.");
+    EXPECT_EQ(count_in_new_log("❌ [HARDWARE] No active Vantor controller (ID 303a / 10c4) detected on the USB bus!"), 1u);
+    EXPECT_TRUE(selector().is_null());
+    EXPECT_EQ(app->sidebar->btn_hw_setup.cget("state").str(), "normal");
+}
+
+TEST_F(Installation, ABusyPortIsShownAndLockedAndTheFirstFreeOneChosen) {
+    PtyPorts& p = ports({"ttyACM0", "ttyACM1", "ttyACM2"}, {{"ttyACM0", "one"}});
+    installer->start_flashing_sequence(std::nullopt);
+    ui::Toplevel window = selector();
+    ASSERT_FALSE(window.is_null());
+    EXPECT_NE(new_log().find("💻 [OS-DETECT] Erkanntes System: Linux ("), std::string::npos);
+    tk::call({"update"});
+    EXPECT_EQ(tk::call({"wm", "attributes", window.path(), "-topmost"}), "1");
+    const auto radios = rows(window);
+    ASSERT_EQ(radios.size(), 3u);
+    EXPECT_NE(radios[0].cget("text").str().find("USB-Port: " + p.path(0) + "\n   USB-ID: 303A:1001\n   Status: 🟠 IN USE\n   "
+                                                 "Prozess: minicom (PID 4242)"),
+              std::string::npos);
+    EXPECT_EQ(radios[0].cget("state").str(), "disabled");
+    EXPECT_EQ(row_button(radios[0]).cget("text").str(), "🔒 PORT BELEGT");
+    EXPECT_EQ(row_button(radios[0]).cget("state").str(), "disabled");
+    EXPECT_EQ(row_button(radios[1]).cget("text").str(), "🔍 IDENTIFY");
+    EXPECT_FALSE(radios[0].selected());
+    EXPECT_TRUE(radios[1].selected());
+    EXPECT_EQ(row_status(radios[2]).cget("text").str(), "⚪ Nicht identifiziert");
+
+    // However many rows, the start button stays inside the window.
+    tk::call({"update"});
+    ui::Button start = find_button(window, "🚀 Start Installation");
+    ASSERT_FALSE(start.is_null());
+    EXPECT_EQ(tk::call({"winfo", "ismapped", start.path()}), "1");
+    EXPECT_LE(start.winfo_rooty() + start.winfo_height(), window.winfo_rooty() + PORT_SELECTOR_HEIGHT);
+    EXPECT_EQ(window.winfo_width(), PORT_SELECTOR_WIDTH);
+
+    // Clicking a row colours its frame from the six colours.
+    press(radios[2]);
+    const std::string colour = radios[2].master().cget("fg_color").str();
+    EXPECT_NE(std::string("#00FFCC #00CCFF #00CC66 #AA55FF #FF9900 #0088FF").find(colour), std::string::npos) << colour;
+    EXPECT_TRUE(radios[2].selected());
+}
+
+TEST_F(Installation, EachRowTakesTheStateOfItsOwnPort) {
+    PtyPorts& p = ports({"ttyUSB10", "ttyUSB1"}, {{"ttyUSB10", "two"}});
+    installer->open_port_selection_window();
+    const auto radios = rows(selector());
+    ASSERT_EQ(radios.size(), 2u);
+    EXPECT_NE(radios[0].cget("text").str().find(p.path(0) + "\n"), std::string::npos);
+    EXPECT_EQ(radios[0].cget("state").str(), "disabled");
+    EXPECT_NE(radios[0].cget("text").str().find("Prozess: screen (PID 5151)"), std::string::npos);
+    EXPECT_EQ(radios[1].cget("state").str(), "normal");
+    EXPECT_TRUE(radios[1].selected());
+}
+
+TEST_F(Installation, WithEveryPortBusyStartAsksForAChoiceAndTheSelectorStays) {
+    ports({"ttyACM0", "ttyACM1"}, {{"ttyACM0", "one"}, {"ttyACM1", "one"}});
+    installer->open_port_selection_window();
+    ui::Toplevel window = selector();
+    for (const auto& r : rows(window)) EXPECT_FALSE(r.selected());
+    const std::string shown = answer_box([&] { press(find_button(window, "🚀 Start Installation")); }, window);
+    EXPECT_EQ(shown, "Port Error | ⚡ Port Error | Please select a Vantor controller first.");
+    EXPECT_TRUE(window.winfo_exists());
+    EXPECT_TRUE(esptool_runs().empty());
+}
+
+TEST_F(Installation, TheSelectorStaysCentredOverTheMovingMainWindow) {
+    ports({"ttyACM0"});
+    installer->open_port_selection_window();
+    ui::Toplevel window = selector();
+    for (const char* place : {"900x700+40+30", "500x380+200+90"}) {
+        app->root.geometry(place);
+        tk::pump_until([] { return false; }, 150ms);
+        const std::string expected = port_selector_geometry(app->root.winfo_rootx(), app->root.winfo_rooty(),
+                                                            app->root.winfo_width(), app->root.winfo_height());
+        EXPECT_EQ(window.geometry(), expected) << place;
+    }
+    window.destroy();
+    app->root.geometry("1200x800+10+10");
+    tk::pump_until([] { return false; }, 100ms);  // the handler left behind does nothing
+    EXPECT_TRUE(studio_runs());
+}
+
+TEST_F(Installation, IdentifyShowsTheChipOnceAndALateResultIsDropped) {
+    PtyPorts& p = ports({"ttyACM0", "ttyACM1"});
+    set("KORVELT_TEST_ESPTOOL_DELAY", "0.3");
+    installer->open_port_selection_window();
+    auto radios = rows(selector());
+    press(row_button(radios[0]));
+    press(row_button(radios[0]));  // while the first still runs: refused
+    const ui::Label status = row_status(radios[0]);
+    ASSERT_TRUE(tk::pump_until([&] { return status.cget("text").str().starts_with("✅"); }, 8s))
+        << new_log() << status.cget("text").str();
+    EXPECT_EQ(status.cget("text").str(), "✅ ESP32-D0WD\n   MAC: 24:0A:C4:12:AB:CD");
+    EXPECT_EQ(status.cget("text_color").str(), "#00FF66");
+    EXPECT_EQ(count_in_new_log("🔍 [USB] Identifiziere Hardware auf " + p.path(0) + "..."), 1u);
+    EXPECT_EQ(count_in_new_log("⚠️ [USB] " + p.path(0) + " is in use by an identification or installation"), 1u);
+    EXPECT_EQ(count_in_new_log("✅ [USB] ESP32-D0WD MAC: 24:0A:C4:12:AB:CD erkannt"), 1u);
+    EXPECT_EQ(esptool_runs().size(), 1u);
+
+    // No chip on the second port.
+    set("KORVELT_TEST_ESPTOOL_CHIP", "esp8266");
+    press(row_button(radios[1]));
+    const ui::Label second = row_status(radios[1]);
+    ASSERT_TRUE(tk::pump_until([&] { return second.cget("text").str().starts_with("❌"); }, 8s));
+    EXPECT_EQ(second.cget("text").str(), "❌ Kein ESP-Controller erkannt");
+    EXPECT_EQ(count_in_new_log("❌ [USB] Keine unterstützte ESP-Hardware auf " + p.path(1) + " erkannt."), 1u);
+
+    // Closed before the answer: nothing is shown or said of it.
+    set("KORVELT_TEST_ESPTOOL_CHIP", "d0wd");
+    press(row_button(radios[0]));
+    selector().destroy();
+    ASSERT_TRUE(tk::pump_until([&] { return !installer->port_claims()->held(p.path(0)); }, 8s));
+    tk::pump_until([] { return false; }, 200ms);
+    EXPECT_EQ(count_in_new_log("✅ [USB] ESP32-D0WD MAC"), 1u);
+}
+
+TEST_F(Installation, StartFlashesTheChosenImageWithTheCataloguesAddress) {
+    PtyPorts& p = ports({"ttyACM0"});
+    fs::create_directories(scratch / "firmware_database");
+    write_file(scratch / "firmware_database" / "firmware_database.json",
+               R"({"controllers": {"esp32": {"firmwares": [{"file": "ESP32_GENERIC-v1.22.bin", "analysis": {"flash_address": "0x1000"}}]}}})");
+    std::string overlay_during_choice;
+    catalogue.while_choosing = [&] {
+        if (installer->flash_overlay) overlay_during_choice = installer->flash_overlay->status.cget("text").str();
+    };
+    installer->open_port_selection_window();
+    press(find_button(selector(), "🚀 Start Installation"));
+
+    EXPECT_TRUE(selector().is_null());
+    const auto runs = esptool_runs();
+    ASSERT_EQ(runs.size(), 2u) << new_log();
+    EXPECT_EQ(runs[0], (std::vector<std::string>{"--port", p.path(0), "chip-id"}));
+    const std::string image = (catalogue.cache / "ESP32_GENERIC-v1.22.bin").string();
+    EXPECT_EQ(runs[1], (std::vector<std::string>{"--chip", "esp32", "--port", p.path(0), "--baud", "460800", "write_flash",
+                                                 "-z", "0x1000", image}));
+    EXPECT_EQ(catalogue.asked_chips, (std::vector<std::string>{"esp32"}));
+    EXPECT_EQ(overlay_during_choice, "Waiting for firmware selection...");
+    const std::string log = new_log();
+    for (const std::string& line :
+         {std::string("🔍 [HARDWARE] Controller: ESP32-D0WD"), std::string("🔍 [HARDWARE] MCU-ID: esp32"),
+          std::string("🧠 [HW-ANALYZER] Controller Match: matched"), std::string("🧠 [HW-ANALYZER] Controller: Reef Bar 5"),
+          std::string("🧠 [HW-ANALYZER] Confidence: 0.88"), std::string("🧠 [HW-ANALYZER] Mapping: {\"L1\":12,\"L2\":13}"),
+          std::string("✅ [INSTALLER] Firmware database loaded for esp32"), std::string("📍 [FLASH] Flash-Adresse aus DB: 0x1000"),
+          std::string("🧩 [FLASH] AppImage mode: using bundled esptool"),
+          "🛠 [FLASH] Command: " + STANDIN_DIR + "esptool_standin.sh --chip esp32 --port " + p.path(0) +
+              " --baud 460800 write_flash -z 0x1000 " + image,
+          std::string("✅ [FLASH] MicroPython Firmware written successfully")})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(installer->selected_port, p.path(0));
+    EXPECT_FALSE(installer->success);
+    EXPECT_FALSE(installer->flash_overlay);
+    EXPECT_TRUE(studio_runs());
+}
+
+TEST_F(Installation, EveryBadEndingIsClearAndLeavesNoOverlay) {
+    PtyPorts& p = ports({"ttyACM0"});
+    struct Case {
+        std::string name;
+        std::function<void()> arrange;
+        std::string line;
+        std::string box;  // the message box's title, when one is shown
+    };
+    const std::vector<Case> cases{
+        {"no chip", [&] { set("KORVELT_TEST_ESPTOOL_CHIP", "esp8266"); },
+         "❌ [INSTALLER] Keine kompatible Hardware auf " + p.path(0) + " erkannt.", "Connection Error"},
+        {"esptool missing", [&] { set("KORVELT_ESPTOOL", "/nonexistent/esptool"); },
+         "❌ [ESPSCAN] Kritischer Fehler bei Hardware-Erkennung: program not found", "Connection Error"},
+        {"chip-id hangs", [&] { set("KORVELT_TEST_ESPTOOL_CHIP", "hang"); },
+         "esptool did not answer within 30 s and was stopped", "Connection Error"},
+        {"no catalogue entry", [&] { catalogue.entry.reset(); }, "❌ [INSTALLER] No firmware database entry for esp32", ""},
+        {"nothing chosen", [&] { catalogue.choice.reset(); }, "❌ [INSTALLER] No firmware selected.", ""},
+        {"no download", [&] { catalogue.download = false; }, "] [INSTALLER] No firmware selected.", ""},
+        {"empty image", [&] { catalogue.image_bytes.clear(); },
+         "❌ [FLASH] Critical Error: the firmware image " + (catalogue.cache / "ESP32_GENERIC-v1.22.bin").string() +
+             " is not a non-empty file in the firmware cache",
+         ""},
+        {"flash fails", [&] { set("KORVELT_TEST_ESPTOOL_FLASH", "fail"); },
+         "❌ [FLASH] Error:\nA fatal error occurred: Serial data stream stopped", ""},
+        {"flash hangs",
+         [&] {
+             set("KORVELT_TEST_ESPTOOL_FLASH", "hang");
+             installer->pacing = Pacing(0.004);
+         },
+         "❌ [FLASH] Error:\nesptool did not finish within 1200 s and was stopped", ""},
+        {"analyzer missing", [&] { installer->make_analyzer = no_board_analyzer(); },
+         "❌ [HW-ANALYZER] Fehler: the hardware analyzer cannot be created", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        catalogue = CatalogueScript();
+        catalogue.cache = scratch / "cache";
+        const size_t env_before = env.size();
+        installer->make_analyzer = [] { return std::make_unique<FakeAnalyzer>(); };
+        installer->pacing = Pacing(0.1);
+        c.arrange();
+        LogSince log(*app);
+        std::string shown;
+        if (c.box.empty())
+            installer->execute_installation(p.path(0));
+        else
+            shown = answer_box([&] { installer->execute_installation(p.path(0)); });
+        EXPECT_NE(log.text().find(c.line), std::string::npos) << log.text();
+        if (c.box.empty()) {
+            EXPECT_EQ(shown, "");
+        } else {
+            EXPECT_EQ(shown.substr(0, c.box.size()), c.box);
+        }
+        if (c.box == "Connection Error") {
+            EXPECT_NE(shown.find("No supported ESP controller was detected on " + p.path(0) + "."), std::string::npos);
+        }
+        if (c.name == "analyzer missing") {
+            EXPECT_NE(log.text().find("✅ [FLASH] MicroPython Firmware written"), std::string::npos);
+        }
+        EXPECT_FALSE(installer->success);
+        EXPECT_FALSE(installer->flash_overlay);
+        EXPECT_FALSE(installer->port_claims()->held(p.path(0)));
+        EXPECT_TRUE(studio_runs());
+        while (env.size() > env_before) env.pop_back();
+    }
+}
+
+TEST_F(Installation, ASecondStartDuringARunIsRefused) {
+    PtyPorts& p = ports({"ttyACM0"});
+    catalogue.while_choosing = [&] {
+        installer->repair_mode = true;
+        app->start_hardware_setup_process();
+        installer->execute_installation(p.path(0));
+    };
+    installer->repair_mode = true;
+    installer->execute_installation(p.path(0));
+    EXPECT_EQ(count_in_new_log("⚠️ [INSTALLER] An installation is already running; the new start is refused."), 2u);
+    EXPECT_TRUE(installer->repair_mode);  // the running installation's flags stay
+    EXPECT_TRUE(selector().is_null());
+    EXPECT_EQ(esptool_runs().size(), 2u);
+    EXPECT_EQ(app->sidebar->btn_hw_setup.cget("state").str(), "normal");
+}
+
+TEST_F(Installation, StartWaitsForAnIdentificationOfItsPort) {
+    PtyPorts& p = ports({"ttyACM0"});
+    set("KORVELT_TEST_ESPTOOL_DELAY", "0.3");
+    catalogue.entry.reset();  // the run may end after its detection
+    installer->open_port_selection_window();
+    ui::Toplevel window = selector();
+    press(row_button(rows(window)[0]));
+    press(find_button(window, "🚀 Start Installation"));
+    EXPECT_EQ(count_in_new_log("⏳ [USB] Waiting for the identification on " + p.path(0) + " to end..."), 1u);
+    const std::string log = new_log();
+    EXPECT_LT(log.find("⏳ [USB] Waiting"), log.find("🔌 [INSTALLER] Analysiere Verbindung auf"));
+    EXPECT_EQ(esptool_runs().size(), 2u);
+    EXPECT_EQ(count_in_new_log("✅ [HARDWARE] ESP32-D0WD erfolgreich erkannt"), 2u);
+}
+
+TEST_F(Installation, TheOverlayStepsOnePercentPerTick) {
+    FlashOverlay overlay(app->root);
+    EXPECT_EQ(overlay.percent.cget("text").str(), "0 %");
+    overlay.phase("no such phase");
+    EXPECT_EQ(overlay.status.cget("text").str(), "Initializing installer...");
+    EXPECT_FALSE(overlay.animating);
+
+    const auto start = std::chrono::steady_clock::now();
+    overlay.phase("init");
+    EXPECT_EQ(overlay.percent.cget("text").str(), "1 %");
+    EXPECT_EQ(overlay.status.cget("text").str(), "Initializing installer...");
+    ASSERT_TRUE(tk::pump_until([&] { return !overlay.animating; }, 3s));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 350ms);
+    EXPECT_EQ(overlay.percent.cget("text").str(), "5 %");
+
+    overlay.set_target_progress(-5);
+    EXPECT_EQ(overlay.percent.cget("text").str(), "0 %");
+    EXPECT_FALSE(overlay.animating);
+
+    overlay.current_progress = 40;
+    std::vector<std::string> seen;
+    overlay.set_target_progress(42.5, "");
+    seen.push_back(overlay.percent.cget("text").str());
+    tk::pump_until(
+        [&] {
+            const std::string text = overlay.percent.cget("text").str();
+            if (text != seen.back()) seen.push_back(text);
+            return !overlay.animating;
+        },
+        3s);
+    EXPECT_EQ(seen, (std::vector<std::string>{"41 %", "42 %", "43 %", "42 %"}));
+    EXPECT_DOUBLE_EQ(overlay.progress.get(), 0.425);
+    EXPECT_EQ(overlay.status.cget("text").str(), "Initializing installer...");
+
+    overlay.phase("download");
+    EXPECT_EQ(overlay.status.cget("text").str(), "Downloading firmware...");
+    overlay.close();
+    EXPECT_EQ(tk::call({"winfo", "ismapped", overlay.panel.path()}), "0");
+    overlay.show();
+    tk::call({"update"});
+    EXPECT_EQ(tk::call({"winfo", "ismapped", overlay.panel.path()}), "1");
+}
+
+TEST_F(Installation, DISABLED_ScreenshotsOfTheSelectorAndTheOverlay) {
+    ports({"ttyACM0", "ttyACM1", "ttyACM2"}, {{"ttyACM1", "one"}});
+    installer->open_port_selection_window();
+    auto radios = rows(selector());
+    press(row_button(radios[0]));
+    tk::pump_until([&] { return row_status(radios[0]).cget("text").str().starts_with("✅"); }, 8s);
+    tk::pump_until([] { return false; }, 300ms);
+    EXPECT_EQ(run_process({"import", "-window", "root", (fs::path(KORVELT_BINARY_DIR) / "port_selector.png").string()}).exit_code, 0);
+    selector().destroy();
+    FlashOverlay overlay(app->root);
+    overlay.phase("flash");
+    tk::pump_until([] { return false; }, 1500ms);
+    EXPECT_EQ(run_process({"import", "-window", "root", (fs::path(KORVELT_BINARY_DIR) / "flash_overlay.png").string()}).exit_code, 0);
+}
+
+}  // namespace
