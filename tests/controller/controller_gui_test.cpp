@@ -11,6 +11,7 @@
 #include "mainwindow/glow_indicator.h"
 #include "sidebars/mode_sidebar.h"
 #include "support/fake_controller.h"
+#include "support/scoped_env.h"
 #include "support/studio_test.h"
 #include "support/test_studio.h"
 #include "util/json_text.h"
@@ -151,8 +152,14 @@ public:
 };
 
 TEST_F(ControllerCommands, TheSetupButtonHandsOverToTheInstaller) {
-    // The installer as built says which system it runs on.
-    press(app->sidebar->btn_hw_setup);
+    // The installer as built says which system it runs on, and finds no board here.
+    {
+        ScopedEnv no_board("KORVELT_SERIAL_PORTS", "/nonexistent/ttyS9");
+        bool told = false;
+        when_box_opens(app->root, [](ui::Toplevel box) { press(find_button(box, "OK")); }, &told);
+        press(app->sidebar->btn_hw_setup);
+        EXPECT_TRUE(told);
+    }
     EXPECT_NE(new_log().find("💻 [OS-DETECT] Erkanntes System: Linux ("), std::string::npos);
 
     auto installer = std::make_unique<RecordingInstaller>();
