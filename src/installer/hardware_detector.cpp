@@ -1,6 +1,5 @@
 #include "installer/hardware_detector.h"
 
-#include <algorithm>
 #include <array>
 
 #include "installer/esptool_launch.h"

@@ -79,7 +79,6 @@ public:
     void inject_wlan_via_usb(const std::string& usb_port, const std::string& ssid, const std::string& password);
 
     bool has_app() const { return host_ != nullptr; }
-    InstallerHost* host() const { return host_; }
     // Shared with identification workers, which may outlive the installer.
     const std::shared_ptr<PortClaims>& port_claims() const { return claims_; }
     const std::shared_ptr<HostReporter<InstallerHost>>& reporter() const { return reporter_; }

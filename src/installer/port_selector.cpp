@@ -122,7 +122,8 @@ void start_flash_process(SelectorPtr s) {
     }
 }
 
-void add_row(const SelectorPtr& s, const ui::Widget& list, const std::string& row_text) {
+// Returns whether the row's port is busy.
+bool add_row(const SelectorPtr& s, const ui::Widget& list, const std::string& row_text) {
     const PortRecord* record = row_device(s->devices, row_text);
     const bool is_busy = record && record->busy;
     ui::Frame row(list, {{"fg_color", std::string(CYBER_COLORS["dark"])}, {"corner_radius", 8}});
@@ -166,6 +167,7 @@ void add_row(const SelectorPtr& s, const ui::Widget& list, const std::string& ro
     identify_button.pack({{"side", "right"}, {"padx", 10}, {"pady", 6}});
     radio.pack({{"side", "left"}, {"anchor", "w"}, {"padx", 15}, {"pady", 8}});
     status_label.pack({{"side", "left"}, {"padx", 10}, {"pady", 8}});
+    return is_busy;
 }
 
 }  // namespace
@@ -227,15 +229,11 @@ void HardwareInstaller::open_port_selection_window() {
     start.pack({{"side", "bottom"}, {"pady", 25}});
     ui::ScrollableFrame list(s->port_win, {{"fg_color", "#13131F"}});
     list.pack({{"fill", "both"}, {"expand", true}});
-    for (const std::string& text : display_values) add_row(s, list, text);
-
-    for (const std::string& text : display_values) {
-        const PortRecord* record = row_device(s->devices, text);
-        if (record && !record->busy) {
-            s->selected_port.set(text);
-            break;
-        }
-    }
+    // The first free row is chosen; setting the variable runs no row's command.
+    std::optional<std::string> first_free;
+    for (const std::string& text : display_values)
+        if (!add_row(s, list, text) && !first_free) first_free = text;
+    if (first_free) s->selected_port.set(*first_free);
 }
 
 }  // namespace korvelt

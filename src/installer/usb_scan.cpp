@@ -1,6 +1,5 @@
 #include "installer/usb_scan.h"
 
-#include <cstdio>
 #include <exception>
 
 #include "util/ascii.h"
@@ -9,11 +8,8 @@ namespace korvelt {
 
 namespace {
 
-std::string hex4(std::optional<int> id) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%04X", id.value_or(0) & 0xFFFF);
-    return buffer;
-}
+// A missing id reads as 0000.
+std::string hex4(std::optional<int> id) { return serial::usb_id_hex(id.value_or(0)); }
 
 std::optional<std::string_view> valid_vendor(std::optional<int> vid) {
     if (!vid) return std::nullopt;

@@ -31,12 +31,6 @@ std::vector<PortInfo> ports_from_setting(const std::string& paths) {
 
 std::string text_or_empty(const char* text) { return text ? text : ""; }
 
-std::string hex4(int value) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%04X", value & 0xFFFF);
-    return buffer;
-}
-
 // The USB strings and the "VID:PID=… SER=… LOCATION=…" text other serial tools show.
 void describe_usb(sp_port* port, PortInfo& info) {
     info.manufacturer = text_or_empty(sp_get_port_usb_manufacturer(port));
@@ -44,12 +38,18 @@ void describe_usb(sp_port* port, PortInfo& info) {
     int bus = 0, address = 0;
     if (sp_get_port_usb_bus_address(port, &bus, &address) == SP_OK)
         info.location = std::to_string(bus) + "-" + std::to_string(address);
-    info.hwid = "USB VID:PID=" + hex4(*info.vid) + ":" + hex4(*info.pid);
+    info.hwid = "USB VID:PID=" + usb_id_hex(*info.vid) + ":" + usb_id_hex(*info.pid);
     if (!info.serial_number.empty()) info.hwid += " SER=" + info.serial_number;
     if (!info.location.empty()) info.hwid += " LOCATION=" + info.location;
 }
 
 }  // namespace
+
+std::string usb_id_hex(int id) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%04X", id & 0xFFFF);
+    return buffer;
+}
 
 std::vector<PortInfo> list_ports() {
     if (const auto paths = settings::get("KORVELT_SERIAL_PORTS")) return ports_from_setting(*paths);

@@ -25,6 +25,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A USB vendor or product id as four upper-case hexadecimal digits ("303A", "001A").
+std::string usb_id_hex(int id);
+
 // In the system's order. Throws PortListError when the system cannot list its ports.
 std::vector<PortInfo> list_ports();
 
