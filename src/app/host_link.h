@@ -6,6 +6,7 @@
 
 #include "app/vantor_app.h"
 #include "controller/board_search_host.h"
+#include "controller/hardware_network_manager.h"
 #include "controller/link_host.h"
 #include "controller/manual_time_dialog.h"
 #include "editor/editor_host.h"
@@ -141,6 +142,11 @@ public:
     }
     std::string controller_address() const override { return app_.target_ip_or_default(); }
     void delete_active_template() override;
+
+    // The USB installation.
+    std::unique_ptr<HardwareNetworkManager> make_network_manager() override {
+        return std::make_unique<HardwareNetworkManager>(*this);
+    }
 
 private:
     VantorApp& app_;

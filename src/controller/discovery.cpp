@@ -83,7 +83,7 @@ std::optional<std::string> ask_usb_board(HardwareNetworkManager::State& state) {
         state.serial_port = board->device;
     }
     try {
-        serial::SerialLink link(board->device, 115200);
+        serial::SerialLink link(board->device, {.baud = 115200, .write_timeout = 1s});
         link.write(STATION_ADDRESS_QUERY);
         std::this_thread::sleep_for(120ms);
         const std::string reply = utf8_drop_invalid(link.read_up_to(256, 500ms));

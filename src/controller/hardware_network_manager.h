@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "controller/link_host.h"
+#include "ui/combo_box.h"
+#include "ui/entry.h"
 #include "util/json.h"
 
 namespace korvelt {
@@ -55,6 +57,20 @@ public:
     std::optional<Json> fetch_live_telemetry() const;
     void _update_ui_telemetry(const Json& data);
 
+    // The Wi-Fi dialog (provisioning/wifi_dialog.cpp), GUI thread. Returns once the dialog
+    // is built; it shows itself 150 ms later, modal and centred over the main window.
+    void open_wifi_popup();
+    // Its confirm button: the trimmed name and pass phrase go to installer_callback, and the
+    // dialog closes; a blank name does nothing.
+    void send_provisioning();
+    // Set by an installation waiting for the values.
+    std::function<void(const std::string& ssid, const std::string& key)> installer_callback;
+    // Told when a dialog of this manager closes without handing its values over.
+    std::function<void()> on_dialog_closed;
+    // The widgets of the dialog built last.
+    ui::ComboBox combo_ssid;
+    ui::Entry entry_key;
+
     std::optional<std::string> controller_ip() const;
     bool is_scanning() const { return state_->is_scanning.load(); }
     std::optional<std::string> serial_port() const;
@@ -72,8 +88,13 @@ public:
         std::atomic<bool> is_scanning{false};
     };
 
+    struct WifiDialog;
+
 private:
     ControllerLinkHost& app_;
+    // What the dialogs' handlers reach the manager through; gone with the manager.
+    std::shared_ptr<HardwareNetworkManager*> self_ = std::make_shared<HardwareNetworkManager*>(this);
+    std::weak_ptr<WifiDialog> latest_dialog_;
     LinkReporterPtr reporter_;
     std::shared_ptr<State> state_;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/mode.h"
+#include "ui/widget.h"
 #include "util/host_reporter.h"
 
 namespace korvelt {
@@ -35,6 +36,8 @@ public:
     virtual std::optional<std::string> ip_field_text() const = 0;
 
     // GUI thread.
+    // The main window: the parent of the link's dialogs.
+    virtual ui::Widget window() const = 0;
     virtual void update_ring(const std::string& state, bool active) = 0;  // nothing without the ring
     virtual ModePtr active_mode() const = 0;
     virtual void show_warning(const std::string& title, const std::string& message) = 0;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "firmware/flash_addresses.h"
 #include "util/json_text.h"
 #include "util/safe_file.h"
 
@@ -22,7 +23,7 @@ std::filesystem::path local_firmware_catalogue(const std::filesystem::path& base
     return base_dir / "firmware_database" / "firmware_database.json";
 }
 
-std::string flash_address_from_catalogue(const std::filesystem::path& catalogue, const std::string& chip,
+std::optional<std::string> flash_address_from_catalogue(const std::filesystem::path& catalogue, const std::string& chip,
                                          const std::string& image_file) {
     const Json no_object = Json::object();
     const Json document = parse_json(read_text_file(catalogue));
@@ -32,17 +33,24 @@ std::string flash_address_from_catalogue(const std::filesystem::path& catalogue,
     for (const Json& firmware : firmwares) {
         const Json file = member_or(firmware, "file", Json());
         if (!file.is_string() || file.get<std::string>() != image_file) continue;
-        const Json address = member_or(member_or(firmware, "analysis", no_object), "flash_address", Json("0x0"));
+        const Json address = member_or(member_or(firmware, "analysis", no_object), "flash_address", Json());
+        if (address.is_null()) return std::nullopt;
         if (!address.is_string()) throw std::runtime_error("the catalogue's \"flash_address\" is no text");
         return address.get<std::string>();
     }
-    return "0x0";
+    return std::nullopt;
 }
 
 std::vector<std::string> flash_command(const EsptoolLaunch& launch, const std::string& chip, const std::string& port,
                                        const std::string& address, const std::string& image) {
     return esptool_command(launch,
                            {"--chip", chip, "--port", port, "--baud", "460800", "write_flash", "-z", address, image});
+}
+
+std::string image_flash_address(const std::optional<std::string>& from_catalogue, const std::string& chip) {
+    // 0x0 would not boot an ESP32, whose images start behind its second-stage loader.
+    if (from_catalogue) return *from_catalogue;
+    return flash_address_for_chip(chip).value_or("0x0");
 }
 
 }  // namespace korvelt

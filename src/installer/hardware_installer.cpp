@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "controller/hardware_network_manager.h"
 #include "installer/flash_overlay.h"
 #include "util/ascii.h"
 #include "util/console.h"
@@ -36,6 +37,7 @@ HardwareInstaller::HardwareInstaller(InstallerHost& host, const fs::path& studio
 }
 
 HardwareInstaller::~HardwareInstaller() {
+    for (const tk::TimerId id : timers_) tk::cancel(id);
     // Identification workers may still run; from now on their lines are only printed.
     if (reporter_) reporter_->detach();
 }

@@ -16,13 +16,16 @@
 #include "installer/port_usage.h"
 #include "installer/run_collaborators.h"
 #include "installer/usb_scan.h"
+#include "tk/events.h"
 #include "ui/widget.h"
 #include "util/host_reporter.h"
 #include "util/pacing.h"
+#include "util/self_restart.h"
 
 namespace korvelt {
 
 class FlashOverlay;
+class HardwareNetworkManager;
 
 // What the installer asks of the studio.
 class InstallerHost {
@@ -34,6 +37,8 @@ public:
     virtual void post(std::function<void()> fn) = 0;
     // The main window: the overlay's parent, and what the selector is centred over.
     virtual ui::Widget window() const = 0;
+    // A controller link of the installation's own, for its Wi-Fi dialog.
+    virtual std::unique_ptr<HardwareNetworkManager> make_network_manager() = 0;
 };
 
 class HardwareInstaller {
@@ -73,6 +78,9 @@ public:
     // The whole installation on the port, on the GUI thread, pumping events between steps.
     void execute_installation(const std::string& usb_port);
 
+    // The offer to start the studio afresh, once an installation has come through.
+    void restart_application();
+
     // Wi-Fi credentials written to a board on `usb_port` over USB: the installer has no such
     // road (the Wi-Fi dialog and the installation's Wi-Fi step write the board's file), so
     // this throws std::runtime_error, whose text holds neither the name nor the pass phrase.
@@ -94,6 +102,7 @@ public:
     std::optional<std::string> selected_port;  // the latest installation's port
     std::unique_ptr<FlashOverlay> flash_overlay;
     std::optional<HardwareDetector> hardware_detector;
+    std::unique_ptr<HardwareNetworkManager> wifi_manager;  // the latest run's, for its Wi-Fi dialog
 
     // What the installer runs against; tests replace them.
     std::string os_name;  // "Linux", "Windows", "Darwin"; empty: as the platform reports it
@@ -102,6 +111,8 @@ public:
     PortLister list_ports;
     FirmwareSourceFactory make_firmware_source = no_firmware_catalogue();
     BoardAnalyzerFactory make_analyzer = no_board_analyzer();
+    // Starts the new run in place of this one; returns only on failure, with the reason.
+    std::function<std::string(const ProgramLaunch&)> replace_process = korvelt::replace_process;
 
 private:
     void finish_construction();
@@ -111,11 +122,20 @@ private:
     void analyse_board(const std::string& usb_port);
     // The catalogue, the choice, the download and the flash; false when the run ended.
     bool flash_firmware(const std::string& chip_type);
+    // The board files, the Wi-Fi file, the reset and the boot wait (installer/board_upload.cpp);
+    // true when the installation came through.
+    bool upload_board_files();
+    void overlay_step(const std::string& phase, const std::string& status);
+    void finish_installation();
+    void upload_failed(const std::string& error);
+    void after(int ms, std::function<void()> fn);
 
     InstallerHost* host_ = nullptr;
     std::shared_ptr<HostReporter<InstallerHost>> reporter_;
     std::shared_ptr<PortClaims> claims_ = std::make_shared<PortClaims>();
     bool running_ = false;
+    std::unique_ptr<FlashOverlay> finished_overlay_;  // shown a moment after the run
+    std::vector<tk::TimerId> timers_;                 // cancelled with the installer
 };
 
 // The board-file folder: the executable's folder when the studio runs from an AppImage or

@@ -1,4 +1,5 @@
-// The installation on one port, from the overlay to the written firmware.
+// The installation on one port, from the overlay to the written firmware; the board files
+// follow in installer/board_upload.cpp.
 
 #include <chrono>
 #include <cstdio>
@@ -112,9 +113,7 @@ void HardwareInstaller::execute_installation(const std::string& usb_port) {
 
     analyse_board(usb_port);
     if (!flash_firmware(chip_type)) return;
-
-    // The board files and the Wi-Fi step are not part of this build yet.
-    log("⚠️ [INSTALLER] The Korvelt system files cannot be uploaded to the board yet; only the firmware was written.");
+    if (upload_board_files()) finish_installation();
 }
 
 void HardwareInstaller::analyse_board(const std::string& usb_port) {
@@ -179,15 +178,14 @@ bool HardwareInstaller::flash_firmware(const std::string& chip_type) {
         log("🧩 [FLASH] Detected MCU: " + flash_chip);
         log("🧩 [FLASH] Firmware: " + image_name);
 
-        std::string flash_address = "0x0";
+        std::optional<std::string> from_catalogue;
         try {
-            flash_address =
-                flash_address_from_catalogue(local_firmware_catalogue(base_dir), flash_chip, image_name);
-            log("📍 [FLASH] Flash-Adresse aus DB: " + flash_address);
+            from_catalogue = flash_address_from_catalogue(local_firmware_catalogue(base_dir), flash_chip, image_name);
         } catch (const std::exception& e) {
             log(std::string("⚠️ [FLASH] Flash-Adresse konnte nicht aus DB gelesen werden: ") + e.what());
-            flash_address = "0x0";
         }
+        const std::string flash_address = image_flash_address(from_catalogue, flash_chip);
+        log("📍 [FLASH] Flash-Adresse aus DB: " + flash_address);
         require_cached_image(*firmware_cache_path, source->cache_folder());
 
         const EsptoolLaunch launch = esptool_launch();

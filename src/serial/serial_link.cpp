@@ -6,12 +6,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace korvelt::serial {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 speed_t speed_of(int baud) {
     switch (baud) {
@@ -25,9 +28,15 @@ speed_t speed_of(int baud) {
     }
 }
 
+int millis_until(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
+}
+
 }  // namespace
 
-SerialLink::SerialLink(const std::string& device, int baud) : device_(device) {
+SerialLink::SerialLink(const std::string& device, const SerialSettings& settings)
+    : device_(device), settings_(settings) {
     fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) throw SerialError(device + ": " + std::strerror(errno));
     termios tio{};
@@ -36,20 +45,22 @@ SerialLink::SerialLink(const std::string& device, int baud) : device_(device) {
         ::close(fd_);
         throw SerialError(device + ": not a serial port (" + std::strerror(err) + ")");
     }
-    cfmakeraw(&tio);
+    cfmakeraw(&tio);  // 8 data bits, no parity
+    tio.c_cflag &= ~(CSTOPB | CRTSCTS);
     tio.c_cflag |= CLOCAL | CREAD;
-    cfsetispeed(&tio, speed_of(baud));
-    cfsetospeed(&tio, speed_of(baud));
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    cfsetispeed(&tio, speed_of(settings.baud));
+    cfsetospeed(&tio, speed_of(settings.baud));
     tcsetattr(fd_, TCSANOW, &tio);
-    int lines = TIOCM_DTR | TIOCM_RTS;
-    ioctl(fd_, TIOCMBIS, &lines);  // a pseudo-terminal has no modem lines; that is fine
+    if (settings.raise_modem_lines) set_modem_lines(true, true);
 }
 
 SerialLink::~SerialLink() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void SerialLink::write(std::string_view bytes) {
+size_t SerialLink::write(std::string_view bytes) {
+    const auto deadline = settings_.write_timeout ? Clock::now() + *settings_.write_timeout : Clock::time_point::max();
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -57,21 +68,27 @@ void SerialLink::write(std::string_view bytes) {
             done += static_cast<size_t>(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             pollfd p{fd_, POLLOUT, 0};
-            if (poll(&p, 1, 1000) <= 0) throw SerialError(device_ + ": write timed out");
+            const int wait = settings_.write_timeout ? millis_until(deadline) : -1;
+            const int ready = wait == 0 ? 0 : poll(&p, 1, wait);
+            if (ready == 0)
+                throw SerialError(device_ + ": write timed out after " + std::to_string(done) + " of " +
+                                  std::to_string(bytes.size()) + " bytes");
+            if (ready > 0 && (p.revents & (POLLHUP | POLLERR)) && !(p.revents & POLLOUT))
+                throw SerialError(device_ + ": the port went away");
         } else {
-            throw SerialError(device_ + ": " + std::strerror(errno));
+            throw SerialError(device_ + ": " + std::strerror(n < 0 ? errno : EIO));
         }
     }
+    return done;
 }
 
 std::string SerialLink::read_up_to(size_t count, std::chrono::milliseconds limit) {
     std::string out;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = Clock::now() + limit;
     while (out.size() < count) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
+        const int left = millis_until(deadline);
         pollfd p{fd_, POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(left.count()));
+        const int ready = poll(&p, 1, left);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) break;
         if (p.revents & (POLLHUP | POLLERR) && !(p.revents & POLLIN)) throw SerialError(device_ + ": the port went away");
@@ -82,9 +99,40 @@ std::string SerialLink::read_up_to(size_t count, std::chrono::milliseconds limit
         else if (n < 0 && errno != EAGAIN && errno != EINTR)
             throw SerialError(device_ + ": " + std::strerror(errno));
         else if (n == 0)
-            break;
+            throw SerialError(device_ + ": the port went away");  // a terminal reads nothing only once hung up
     }
     return out;
+}
+
+std::string SerialLink::read_available() {
+    std::string out;
+    char buf[512];
+    for (;;) {
+        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n > 0) {
+            out.append(buf, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) throw SerialError(device_ + ": the port went away");
+        if (errno != EAGAIN) throw SerialError(device_ + ": " + std::strerror(errno));
+        return out;
+    }
+}
+
+void SerialLink::drain() {
+    if (tcdrain(fd_) != 0 && errno != EINTR) throw SerialError(device_ + ": " + std::strerror(errno));
+}
+
+void SerialLink::discard_input() { tcflush(fd_, TCIFLUSH); }
+
+void SerialLink::discard_output() { tcflush(fd_, TCOFLUSH); }
+
+void SerialLink::set_modem_lines(bool dtr, bool rts) {
+    int set = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
+    int clear = (dtr ? 0 : TIOCM_DTR) | (rts ? 0 : TIOCM_RTS);
+    if (set) ioctl(fd_, TIOCMBIS, &set);  // a pseudo-terminal has no modem lines; that is fine
+    if (clear) ioctl(fd_, TIOCMBIC, &clear);
 }
 
 }  // namespace korvelt::serial

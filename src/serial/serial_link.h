@@ -1,8 +1,9 @@
 #pragma once
-// Plain I/O on one serial port, opened raw (no echo, no line editing) with DTR and RTS
-// raised, as USB boards expect. Pseudo-terminals work too. Closed when the link goes.
+// Plain I/O on one serial port, opened raw (no echo, no line editing, 8N1, no flow control).
+// Pseudo-terminals work too. Closed when the link goes.
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,22 +15,47 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+struct SerialSettings {
+    int baud = 115200;
+    // How long read() waits for its count.
+    std::chrono::milliseconds read_timeout{1000};
+    // How long one write() may take in all; none: as long as the port needs.
+    std::optional<std::chrono::milliseconds> write_timeout;
+    // DTR and RTS are raised on opening, as USB boards expect, unless this is false.
+    bool raise_modem_lines = true;
+};
+
 class SerialLink {
 public:
     // Throws SerialError when the port cannot be opened or set up.
-    SerialLink(const std::string& device, int baud);
+    SerialLink(const std::string& device, const SerialSettings& settings);
     ~SerialLink();
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
 
-    // Writes every byte or throws SerialError.
-    void write(std::string_view bytes);
+    const std::string& device() const { return device_; }
+
+    // Writes every byte within the write time-out or throws SerialError; returns the count.
+    size_t write(std::string_view bytes);
     // Reads until `count` bytes have come or `limit` has passed; what came, maybe nothing.
     std::string read_up_to(size_t count, std::chrono::milliseconds limit);
+    // read_up_to with the read time-out.
+    std::string read(size_t count) { return read_up_to(count, settings_.read_timeout); }
+    // What has arrived, without waiting.
+    std::string read_available();
+    // Waits until everything written has left the port.
+    void drain();
+    // Drops what has arrived and not been read.
+    void discard_input();
+    // Drops what was written and has not left yet.
+    void discard_output();
+    // Sets both modem lines; a port without them (a pseudo-terminal) ignores it.
+    void set_modem_lines(bool dtr, bool rts);
 
 private:
     int fd_ = -1;
     std::string device_;
+    SerialSettings settings_;
 };
 
 }  // namespace korvelt::serial

@@ -92,6 +92,8 @@ public:
     std::string bind(const std::string& event, F fn);
     // Removes every handler bound to `event` through this handle's widget.
     void unbind(const std::string& event);
+    // Removes the one handler that bind() returned, leaving the others.
+    void unbind(const std::string& event, const std::string& handler);
 
     int winfo_width() const;
     int winfo_height() const;

@@ -52,4 +52,26 @@ void Widget::unbind(const std::string& event) {
     }
 }
 
+void Widget::unbind(const std::string& event, const std::string& handler) {
+    State& st = live();
+    std::vector<std::string> targets = st.plain() ? std::vector<std::string>{st.path} : st.bind_targets(event);
+    for (const auto& t : targets) {
+        // Tk keeps the handlers of one event as one script, a line per handler.
+        const std::string script = tk::call({"bind", t, event});
+        std::string kept;
+        size_t start = 0;
+        while (start <= script.size()) {
+            size_t end = script.find('\n', start);
+            if (end == std::string::npos) end = script.size();
+            const std::string line = script.substr(start, end - start);
+            if (!line.empty() && line.substr(0, line.find(' ')) != handler) kept += (kept.empty() ? "" : "\n") + line;
+            start = end + 1;
+        }
+        tk::call({"bind", t, event, kept});
+    }
+    tk::delete_command(handler);
+    auto it = st.user_commands.find(event);
+    if (it != st.user_commands.end()) std::erase(it->second, handler);
+}
+
 }  // namespace korvelt::ui

@@ -7,6 +7,7 @@
 namespace korvelt {
 
 void Pacing::pause(double seconds) const {
+    if (on_pause) on_pause(seconds);
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds * scale_));
 }
 

@@ -3,6 +3,7 @@
 // scaled down in tests so that a hung tool or a five-second wait takes milliseconds.
 
 #include <chrono>
+#include <functional>
 
 namespace korvelt {
 
@@ -15,6 +16,9 @@ public:
     void pause(double seconds) const;
     // A time limit of `seconds` (scaled), at least one millisecond.
     std::chrono::milliseconds bound(double seconds) const;
+
+    // Told every pause asked for, in unscaled seconds (tests check the run's pacing with it).
+    std::function<void(double seconds)> on_pause;
 
 private:
     double scale_;

@@ -2,22 +2,10 @@
 // identification and the installation run through the esptool and lsof stand-ins, with a
 // fake firmware catalogue and board analysis, and the progress overlay.
 
-#include "support/dialog_driver.h"  // first: gtest before X11
+#include "installer/installation_fixture.h"  // first: gtest before X11
 
-#include <filesystem>
-#include <memory>
-
-#include "app/vantor_app.h"
-#include "installer/flash_overlay.h"
-#include "installer/hardware_installer.h"
 #include "installer/port_selector.h"
 #include "sidebars/mode_sidebar.h"
-#include "support/pty_ports.h"
-#include "support/scoped_env.h"
-#include "support/studio_test.h"
-#include "support/tk_fixture.h"
-#include "tk/events.h"
-#include "ui/radio_button.h"
 #include "util/process.h"
 
 using namespace korvelt;
@@ -26,162 +14,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string STANDIN_DIR = std::string(KORVELT_SOURCE_DIR) + "/tests/peers/";
-
-// What the fake catalogue answers and what the run asked of it.
-struct CatalogueScript {
-    fs::path cache;
-    std::optional<Json> entry = Json{{"display_name", "ESP32"}, {"firmwares", Json::array({{{"file", "fw.bin"}}})}};
-    std::optional<Json> choice = Json{{"file", "ESP32_GENERIC-v1.22.bin"}, {"version", "1.22"}, {"url", "http://127.0.0.1:9/x"}};
-    bool download = true;
-    std::string image_bytes = "\xE9\x03\x02\x20 image";
-    std::function<void()> while_choosing;
-    std::vector<std::string> asked_chips;
-};
-
-class FakeCatalogue : public FirmwareSource {
-public:
-    explicit FakeCatalogue(CatalogueScript& script) : s_(script) {}
-    std::optional<Json> get_online_firmware(const std::string& chip) override {
-        s_.asked_chips.push_back(chip);
-        return s_.entry;
-    }
-    std::optional<Json> open_firmware_selector(const Json&) override {
-        if (s_.while_choosing) s_.while_choosing();
-        return s_.choice;
-    }
-    std::optional<fs::path> download_firmware(const Json& firmware) override {
-        if (!s_.download) return std::nullopt;
-        fs::create_directories(s_.cache);
-        const fs::path target = s_.cache / firmware.at("file").get<std::string>();
-        write_file(target, s_.image_bytes);
-        return target;
-    }
-    fs::path cache_folder() const override { return s_.cache; }
-
-private:
-    CatalogueScript& s_;
-};
-
-class FakeAnalyzer : public BoardAnalyzer {
-public:
-    Json analyze(const std::string&) override {
-        return {{"controller", {{"status", "matched"}, {"display_name", "Reef Bar 5"}, {"confidence", 0.875},
-                                {"mapping", {{"L1", 12}, {"L2", 13}}}}}};
-    }
-};
-
-class Installation : public StudioTest {
-protected:
-    void SetUp() override {
-        StudioTest::SetUp();
-        installer = app->hardware_installer.get();
-        installer->pacing = Pacing(0.1);
-        installer->base_dir = scratch.path();
-        catalogue.cache = scratch / "cache";
-        installer->make_firmware_source = [this](const fs::path&, const InstallerLog&, const ui::Widget&) {
-            return std::make_unique<FakeCatalogue>(catalogue);
-        };
-        installer->make_analyzer = [] { return std::make_unique<FakeAnalyzer>(); };
-        set("KORVELT_ESPTOOL", STANDIN_DIR + "esptool_standin.sh");
-        set("KORVELT_ESPTOOL_PYTHON", std::nullopt);
-        set("KORVELT_TEST_ESPTOOL_LOG", (scratch / "esptool.log").string());
-        set("KORVELT_LSOF", STANDIN_DIR + "lsof_standin.sh");
-        set("KORVELT_TEST_LSOF_TABLE", (scratch / "lsof.table").string());
-    }
-    void TearDown() override {
-        for (const ui::Widget& c : app->root.winfo_children())
-            if (c.is<ui::Toplevel>()) c.as<ui::Toplevel>().destroy();
-        installer->pacing = Pacing();
-        installer->base_dir = app->BASE_DIR;
-        installer->make_firmware_source = no_firmware_catalogue();
-        installer->make_analyzer = no_board_analyzer();
-        while (!env.empty()) env.pop_back();  // newest first, so each puts back what it found
-    }
-
-    void set(const std::string& name, std::optional<std::string> value) {
-        env.push_back(std::make_unique<ScopedEnv>(name, std::move(value)));
-    }
-    // Ports named like USB serial devices; `held` answers lsof for them ("one", "two").
-    PtyPorts& ports(const std::vector<std::string>& names, const std::map<std::string, std::string>& held = {}) {
-        pty.emplace(scratch.path(), names);
-        std::string table;
-        for (const auto& [name, answer] : held) table += (scratch / name).string() + " " + answer + "\n";
-        write_file(scratch / "lsof.table", table);
-        set("KORVELT_SERIAL_PORTS", pty->setting());
-        return *pty;
-    }
-    // esptool's runs so far, each as its arguments.
-    std::vector<std::vector<std::string>> esptool_runs() const {
-        std::vector<std::vector<std::string>> runs;
-        if (!fs::exists(scratch / "esptool.log")) return runs;
-        std::string text = read_file(scratch / "esptool.log");
-        size_t start = 0;
-        while (start < text.size()) {
-            const size_t end = text.find('\n', start);
-            std::vector<std::string> args;
-            std::string line = text.substr(start, end - start);
-            size_t a = 0;
-            for (;;) {
-                const size_t tab = line.find('\t', a);
-                args.push_back(line.substr(a, tab - a));
-                if (tab == std::string::npos) break;
-                a = tab + 1;
-            }
-            runs.push_back(args);
-            start = end + 1;
-        }
-        return runs;
-    }
-
-    static ui::Toplevel selector() {
-        ui::Toplevel found;
-        for (const ui::Widget& c : app->root.winfo_children())
-            if (c.is<ui::Toplevel>() && c.as<ui::Toplevel>().title() == "🔌 Vantor Port Selector") found = c.as<ui::Toplevel>();
-        return found;
-    }
-    static std::vector<ui::RadioButton> rows(const ui::Widget& window) {
-        std::vector<ui::RadioButton> out;
-        for (const ui::Widget& c : descendants(window))
-            if (c.is<ui::RadioButton>()) out.push_back(c.as<ui::RadioButton>());
-        return out;
-    }
-    // The row's IDENTIFY (or PORT BELEGT) button and status label, beside its radio button.
-    static ui::Button row_button(const ui::RadioButton& radio) {
-        for (const ui::Widget& c : radio.master().winfo_children())
-            if (c.is<ui::Button>()) return c.as<ui::Button>();
-        return {};
-    }
-    static ui::Label row_status(const ui::RadioButton& radio) {
-        for (const ui::Widget& c : radio.master().winfo_children())
-            if (c.is<ui::Label>()) return c.as<ui::Label>();
-        return {};
-    }
-    // Runs `action`, which opens a message box, presses its OK and returns its title and texts.
-    static std::string answer_box(const std::function<void()>& action, const ui::Widget& owner = app->root) {
-        bool seen = false;
-        std::string shown;
-        when_box_opens(
-            owner,
-            [&](ui::Toplevel box) {
-                shown = box.title();
-                for (const std::string& t : label_texts(box)) shown += " | " + t;
-                press(find_button(box, "OK"));
-            },
-            &seen);
-        action();
-        tk::pump_until([&] { return seen; }, 8s);
-        return shown;
-    }
-    static bool studio_runs() { return app->root.winfo_exists() && tk::call({"winfo", "ismapped", "."}) == "1"; }
-
-    HardwareInstaller* installer = nullptr;
-    ScratchDir scratch;
-    CatalogueScript catalogue;
-    std::optional<PtyPorts> pty;
-    std::vector<std::unique_ptr<ScopedEnv>> env;
-};
 
 TEST_F(Installation, WithoutAnAcceptedPortTheUserIsToldToCheckTheCable) {
     set("KORVELT_SERIAL_PORTS", (scratch / "ttyS9").string());  // not named like a USB serial device
@@ -305,7 +137,9 @@ TEST_F(Installation, IdentifyShowsTheChipOnceAndALateResultIsDropped) {
 }
 
 TEST_F(Installation, StartFlashesTheChosenImageWithTheCataloguesAddress) {
-    PtyPorts& p = ports({"ttyACM0"});
+    const std::string port = board().link().string();
+    installer->repair_mode = true;  // the board files and the Wi-Fi step are the upload's tests
+    pace(0.05);
     fs::create_directories(scratch / "firmware_database");
     write_file(scratch / "firmware_database" / "firmware_database.json",
                R"({"controllers": {"esp32": {"firmwares": [{"file": "ESP32_GENERIC-v1.22.bin", "analysis": {"flash_address": "0x1000"}}]}}})");
@@ -319,9 +153,9 @@ TEST_F(Installation, StartFlashesTheChosenImageWithTheCataloguesAddress) {
     EXPECT_TRUE(selector().is_null());
     const auto runs = esptool_runs();
     ASSERT_EQ(runs.size(), 2u) << new_log();
-    EXPECT_EQ(runs[0], (std::vector<std::string>{"--port", p.path(0), "chip-id"}));
+    EXPECT_EQ(runs[0], (std::vector<std::string>{"--port", port, "chip-id"}));
     const std::string image = (catalogue.cache / "ESP32_GENERIC-v1.22.bin").string();
-    EXPECT_EQ(runs[1], (std::vector<std::string>{"--chip", "esp32", "--port", p.path(0), "--baud", "460800", "write_flash",
+    EXPECT_EQ(runs[1], (std::vector<std::string>{"--chip", "esp32", "--port", port, "--baud", "460800", "write_flash",
                                                  "-z", "0x1000", image}));
     EXPECT_EQ(catalogue.asked_chips, (std::vector<std::string>{"esp32"}));
     EXPECT_EQ(overlay_during_choice, "Waiting for firmware selection...");
@@ -332,12 +166,12 @@ TEST_F(Installation, StartFlashesTheChosenImageWithTheCataloguesAddress) {
           std::string("🧠 [HW-ANALYZER] Confidence: 0.88"), std::string("🧠 [HW-ANALYZER] Mapping: {\"L1\":12,\"L2\":13}"),
           std::string("✅ [INSTALLER] Firmware database loaded for esp32"), std::string("📍 [FLASH] Flash-Adresse aus DB: 0x1000"),
           std::string("🧩 [FLASH] AppImage mode: using bundled esptool"),
-          "🛠 [FLASH] Command: " + STANDIN_DIR + "esptool_standin.sh --chip esp32 --port " + p.path(0) +
+          "🛠 [FLASH] Command: " + STANDIN_DIR + "esptool_standin.sh --chip esp32 --port " + port +
               " --baud 460800 write_flash -z 0x1000 " + image,
           std::string("✅ [FLASH] MicroPython Firmware written successfully")})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
-    EXPECT_EQ(installer->selected_port, p.path(0));
-    EXPECT_FALSE(installer->success);
+    EXPECT_EQ(installer->selected_port, port);
+    EXPECT_TRUE(installer->success);
     EXPECT_FALSE(installer->flash_overlay);
     EXPECT_TRUE(studio_runs());
 }
@@ -372,8 +206,9 @@ TEST_F(Installation, EveryBadEndingIsClearAndLeavesNoOverlay) {
              installer->pacing = Pacing(0.004);
          },
          "❌ [FLASH] Error:\nesptool did not finish within 1200 s and was stopped", ""},
+        // The run goes on to the upload, which the silent port then ends.
         {"analyzer missing", [&] { installer->make_analyzer = no_board_analyzer(); },
-         "❌ [HW-ANALYZER] Fehler: the hardware analyzer cannot be created", ""},
+         "❌ [HW-ANALYZER] Fehler: the hardware analyzer cannot be created", "Upload Error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -410,14 +245,16 @@ TEST_F(Installation, EveryBadEndingIsClearAndLeavesNoOverlay) {
 }
 
 TEST_F(Installation, ASecondStartDuringARunIsRefused) {
-    PtyPorts& p = ports({"ttyACM0"});
+    const std::string port = board().link().string();
+    pace(0.05);
     catalogue.while_choosing = [&] {
         installer->repair_mode = true;
         app->start_hardware_setup_process();
-        installer->execute_installation(p.path(0));
+        installer->execute_installation(port);
     };
     installer->repair_mode = true;
-    installer->execute_installation(p.path(0));
+    installer->execute_installation(port);
+    EXPECT_TRUE(installer->success) << new_log();
     EXPECT_EQ(count_in_new_log("⚠️ [INSTALLER] An installation is already running; the new start is refused."), 2u);
     EXPECT_TRUE(installer->repair_mode);  // the running installation's flags stay
     EXPECT_TRUE(selector().is_null());

@@ -327,9 +327,15 @@ TEST(FlashAddress, FromTheProgramsCatalogueCopy) {
         {"file": "fw.bin", "analysis": {"flash_address": "0x2000"}},
         {"file": "bare.bin"}]}}})");
     EXPECT_EQ(flash_address_from_catalogue(catalogue, "esp32", "fw.bin"), "0x1000");
-    EXPECT_EQ(flash_address_from_catalogue(catalogue, "esp32", "bare.bin"), "0x0");
-    EXPECT_EQ(flash_address_from_catalogue(catalogue, "esp32", "missing.bin"), "0x0");
-    EXPECT_EQ(flash_address_from_catalogue(catalogue, "esp32c3", "fw.bin"), "0x0");
+    EXPECT_EQ(flash_address_from_catalogue(catalogue, "esp32", "bare.bin"), std::nullopt);
+    EXPECT_EQ(flash_address_from_catalogue(catalogue, "esp32", "missing.bin"), std::nullopt);
+    EXPECT_EQ(flash_address_from_catalogue(catalogue, "esp32c3", "fw.bin"), std::nullopt);
+    // Without the catalogue's word the image goes where its chip's images start.
+    EXPECT_EQ(image_flash_address("0x8000", "esp32"), "0x8000");
+    EXPECT_EQ(image_flash_address(std::nullopt, "esp32"), "0x1000");
+    EXPECT_EQ(image_flash_address(std::nullopt, "esp32s2"), "0x1000");
+    EXPECT_EQ(image_flash_address(std::nullopt, "esp32c3"), "0x0000");
+    EXPECT_EQ(image_flash_address(std::nullopt, "esp32c61"), "0x0");
     for (const char* broken : {"not json", R"({"controllers": []})", R"({"controllers": {"esp32": {"firmwares": {}}}})",
                                R"({"controllers": {"esp32": {"firmwares": [{"file": "fw.bin", "analysis": {"flash_address": 4096}}]}}})"}) {
         testing::write_file(catalogue, broken);

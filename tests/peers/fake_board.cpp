@@ -9,6 +9,11 @@
 //   answer <text>    what follows each echoed line from now on; \r, \n and \\ are escapes
 //   echo on|off      echo received lines (on at start)
 //   dump             "received <hex>" of every byte received so far, then ok
+// With "repl <folder>" it plays MicroPython instead (micropython_board.h), writing the files
+// it is sent into the folder; then "repl <fault> <value>" sets one of its faults:
+//   silent on|off, answers <n> (then silent), vanish <n> (the port goes after n commands; 0: now),
+//   refuse <board file> (a traceback), banner full|micropython|none|split, slow on|off
+//   (reads 64 bytes per 100 ms, so writes back up)
 
 #include <fcntl.h>
 #include <poll.h>
@@ -26,6 +31,7 @@
 #include <thread>
 
 #include "hex_text.h"
+#include "micropython_board.h"
 
 namespace {
 
@@ -34,6 +40,11 @@ std::string g_answer;
 bool g_echo = true;
 std::string g_received;
 std::string g_link;
+bool g_repl = false;
+bool g_slow = false;
+bool g_gone = false;
+int g_master = -1, g_slave = -1;
+MicroPythonBoard g_board;
 
 void say(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -62,21 +73,35 @@ void write_all(int fd, const std::string& bytes) {
     }
 }
 
+// The port goes as a board unplugged: the terminal closes and its link disappears.
+void vanish() {
+    g_gone = true;
+    unlink(g_link.c_str());
+    close(g_slave);
+    close(g_master);
+}
+
 // Reads what the studio writes; answers every complete non-empty line.
 void board_loop(int master) {
     std::string line;
     char buf[512];
     for (;;) {
+        if (g_gone) return;
         pollfd p{master, POLLIN, 0};
         if (poll(&p, 1, 100) <= 0) continue;
-        const ssize_t n = read(master, buf, sizeof buf);
+        const ssize_t n = read(master, buf, g_slow ? 64 : sizeof buf);
         if (n <= 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the studio closed its end
             continue;
         }
         std::lock_guard lock(g_mutex);
+        if (g_slow) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         for (ssize_t i = 0; i < n; ++i) {
             g_received += buf[i];
+            if (g_repl) {
+                if (!g_gone) g_board.feed(buf[i]);
+                continue;
+            }
             if (buf[i] != '\r' && buf[i] != '\n') {
                 line += buf[i];
                 continue;
@@ -116,6 +141,17 @@ int main(int argc, char** argv) {
         std::perror("fake_board: cannot make the link");
         return 2;
     }
+    g_master = master;
+    g_slave = slave;
+    g_board.say = [master](const std::string& text) { write_all(master, text); };
+    g_board.later = [master](const std::string& text, std::chrono::milliseconds delay) {
+        std::thread([master, text, delay] {
+            std::this_thread::sleep_for(delay);
+            std::lock_guard lock(g_mutex);
+            if (!g_gone) write_all(master, text);
+        }).detach();
+    };
+    g_board.vanish = vanish;
     std::thread(board_loop, master).detach();
     say("fake-board link " + g_link);
 
@@ -130,6 +166,29 @@ int main(int argc, char** argv) {
             std::string on;
             in >> on;
             g_echo = on == "on";
+        } else if (word == "repl") {
+            std::string what, value;
+            in >> what;
+            std::getline(in >> std::ws, value);
+            if (what == "silent") {
+                g_board.silent = value == "on";
+            } else if (what == "answers") {
+                g_board.answer_limit = std::stoi(value);
+            } else if (what == "vanish") {
+                g_board.vanish_after = std::stoi(value);
+                if (g_board.vanish_after == 0 && !g_gone) vanish();  // unplugged already
+            } else if (what == "refuse") {
+                g_board.refuse_file = value;
+            } else if (what == "slow") {
+                g_slow = value == "on";
+            } else if (what == "banner") {
+                using B = MicroPythonBoard::Banner;
+                g_board.banner = value == "micropython" ? B::micropython : value == "none" ? B::none
+                                 : value == "split"     ? B::split       : B::full;
+            } else {
+                g_repl = true;
+                g_board.folder = what;
+            }
         } else if (word == "dump") {
             say("received " + hex_text(g_received));
         } else {
@@ -138,7 +197,9 @@ int main(int argc, char** argv) {
         }
         say("ok " + word);
     }
-    unlink(g_link.c_str());
-    close(slave);
+    if (!g_gone) {
+        unlink(g_link.c_str());
+        close(slave);
+    }
     _exit(0);
 }

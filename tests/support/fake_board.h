@@ -1,6 +1,6 @@
 #pragma once
 // Runs the fake USB board (tests/peers/fake_board): a pseudo-terminal behind a link named
-// like a serial port, playing the board's interactive prompt.
+// like a serial port, playing the board's interactive prompt, or MicroPython's raw REPL.
 
 #include <filesystem>
 #include <string>
@@ -18,6 +18,11 @@ public:
     // What follows each echoed line; "\r", "\n" and "\\" are escapes.
     void answer(const std::string& escaped_text) { peer_.command("answer " + escaped_text); }
     void echo(bool on) { peer_.command(on ? "echo on" : "echo off"); }
+    // MicroPython from now on: the files it is sent land in `folder`.
+    void play_micropython(const std::filesystem::path& folder) { peer_.command("repl " + folder.string()); }
+    // One of its faults: "silent on", "answers 2", "vanish 1", "refuse boot.py",
+    // "banner split", "slow on".
+    void fault(const std::string& setting) { peer_.command("repl " + setting); }
     // Every byte the studio wrote to the port so far.
     std::string received();
 

@@ -24,6 +24,7 @@ public:
     }
 
     // The test's thread.
+    ui::Widget window() const override { return {}; }
     void update_ring(const std::string& state, bool active) override {
         note("ring " + state + (active ? " busy" : " idle"));
     }

@@ -1,0 +1,253 @@
+// The installation after the flash: the board files and the Wi-Fi file through the raw REPL,
+// the reset, the wait for the board's start and the restart offer. The board is paced by
+// fixed pauses, and each of its answers is checked: a board that stays silent or refuses a
+// file ends the run with "Upload Error".
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+#include "controller/hardware_network_manager.h"
+#include "dialogs/messagebox.h"
+#include "installer/flash_overlay.h"
+#include "installer/hardware_installer.h"
+#include "installer/raw_repl.h"
+#include "serial/serial_link.h"
+#include "util/console.h"
+#include "util/safe_file.h"
+#include "util/utf8.h"
+
+namespace korvelt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using raw_repl::bytes_literal;
+
+// A fault of the board or the port that ends the upload.
+class UploadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+bool shows_startup(const std::string& text) {
+    return text.find("Korvelt") != std::string::npos || text.find("MicroPython") != std::string::npos;
+}
+
+}  // namespace
+
+void HardwareInstaller::after(int ms, std::function<void()> fn) {
+    std::erase_if(timers_, [](tk::TimerId id) { return !tk::pending(id); });
+    timers_.push_back(tk::after(ms, std::move(fn)));
+}
+
+void HardwareInstaller::overlay_step(const std::string& phase, const std::string& status) {
+    if (!flash_overlay) return;
+    flash_overlay->phase(phase);
+    flash_overlay->set_status(status);
+    pump();
+}
+
+bool HardwareInstaller::upload_board_files() {
+    const std::string& usb_port = port;
+    std::optional<serial::SerialLink> link;
+    // Each answer is judged; the pass phrase never shows in what is said of one.
+    const auto expect_clean = [&](const std::string& reply, const std::string& file) {
+        const raw_repl::Reply verdict = raw_repl::judge_reply(reply);
+        if (verdict.kind == raw_repl::Reply::silent) throw UploadError("the board on " + usb_port + " did not answer");
+        if (verdict.kind == raw_repl::Reply::refused)
+            throw UploadError("the board on " + usb_port + " refused " + file + ": " +
+                              raw_repl::mask_secret(verdict.line, wifi_key));
+    };
+    try {
+        log("📂 [SYSTEM] [SYSTEM] Starting automatic filesystem configuration...");
+        overlay_step("upload", "Preparing system files...");
+        std::error_code ec;
+        console::line("BASE_DIR: " + base_dir.string());
+        for (const fs::path* path : {&boot_py_path, &effects_path, &preset_manager_path, &controller_profiles_path, &main_path})
+            console::line("FILE: " + path->string());
+        console::line(std::string("MAIN EXISTS: ") + (fs::exists(main_path, ec) ? "True" : "False"));
+        if (const auto size = fs::file_size(main_path, ec); !ec) console::line("MAIN SIZE: " + std::to_string(size));
+
+        log("⏳ [SYSTEM] Waiting for MicroPython REPL after firmware flash...");
+        overlay_step("upload", "Waiting for MicroPython REPL...");
+        pacing.pause(8);
+
+        log("🔌 [SERIAL] Opening serial port for RAW-REPL upload...");
+        log("🐧 [SERIAL] Linux native serial backend");
+        // The 5 s write limit passes a board file of about 20 kB at 115200 baud (its command
+        // is some three times the file); the studio's own files are far smaller.
+        link.emplace(usb_port, serial::SerialSettings{.baud = 115200,
+                                                      .read_timeout = pacing.bound(3.0),
+                                                      .write_timeout = pacing.bound(5.0),
+                                                      .raise_modem_lines = false});
+        link->set_modem_lines(false, false);
+        log("✅ [SERIAL] Port opened");
+
+        pacing.pause(3);
+        link->write(std::string(1, raw_repl::INTERRUPT));
+        pacing.pause(1);
+        link->write(std::string(1, raw_repl::ENTER_RAW));
+        pacing.pause(2);
+        log("⚡ [SERIAL] RAW-REPL mode requested");
+        const std::string response = link->read(200);
+        log("🔎 [RAW-REPL] Response: " + bytes_literal(response));
+        log("⏳ [RAW-REPL] Waiting for MicroPython startup...");
+        pacing.pause(5);
+        const std::string additional = link->read_available();
+        log("🔎 [RAW-REPL] Additional response: " + bytes_literal(additional));
+        if (response.empty() && additional.empty()) throw UploadError("the board on " + usb_port + " did not answer");
+
+        const std::pair<const fs::path*, const char*> board_files[] = {
+            {&boot_py_path, "boot.py"},
+            {&effects_path, "hardware_effects.mpy"},
+            {&preset_manager_path, "preset_manager.mpy"},
+            {&controller_profiles_path, "controller_profiles.json"},
+            {&main_path, "main.mpy"},
+        };
+        for (const auto& [local, name] : board_files) {
+            if (!fs::exists(*local, ec)) continue;
+            const std::string content = read_text_file(*local);
+            console::line("UPLOAD QUELLE: " + local->string());
+            console::line("DATEIGRÖSSE: " + std::to_string(content.size()));
+            const std::string command = raw_repl::file_write_command(name, content);
+            const std::string size = std::to_string(command.size());
+            overlay_step("upload", std::string("Uploading ") + name + "...");
+            log(std::string("📥 [UPLOAD] Writing system file: ") + name + " (" + size + " Bytes)...");
+            log(std::string("DEBUG: sende ") + name + " - " + size + " Bytes");
+            const size_t written = link->write(command);
+            log("DEBUG: ser.write ready");
+            link->drain();
+            log("📤 RAW-REPL sent: " + std::to_string(written) + " von " + size + " Bytes");
+            pacing.pause(std::max(1.5, static_cast<double>(command.size()) / 4500.0));
+            link->write(std::string(1, raw_repl::RUN));
+            link->drain();
+            pacing.pause(2);
+            const std::string reply = link->read_available();
+            if (!reply.empty())
+                log("🔎 ESP Response: " + bytes_literal(reply));
+            else
+                log("⚠️ Keine RAW-REPL Antwort erhalten");
+            link->discard_input();
+            expect_clean(reply, name);
+        }
+
+        bool write_wifi = !repair_mode;
+        if (repair_mode) {
+            log("🔧 [REPAIR MODE] WLAN provisioning skipped. Existing WLAN configuration will be preserved.");
+        } else {
+            overlay_step("network", "Configuring network...");
+            log("📡 [INSTALLER] Import HardwareNetworkManager...");
+            log("📡 [INSTALLER] Initializing HardwareNetworkManager...");
+            wifi_manager = host_->make_network_manager();
+            log("📡 [INSTALLER] HardwareNetworkManager created");
+            auto dialog_closed = std::make_shared<bool>(false);
+            wifi_manager->installer_callback = [this](const std::string& ssid, const std::string& key) {
+                receive_wifi(ssid, key);
+            };
+            wifi_manager->on_dialog_closed = [dialog_closed] { *dialog_closed = true; };
+            log("📡 [INSTALLER] Open WLAN Provisioning...");
+            HardwareNetworkManager* manager = wifi_manager.get();
+            after(0, [manager] { manager->open_wifi_popup(); });
+            log("📡 [INSTALLER] Waiting for Wi-Fi input...");
+            while (!wifi_ready && !*dialog_closed) {
+                pump();
+                pacing.pause(0.1);
+            }
+            if (!wifi_ready) {
+                // The board keeps its own access point; the studio reaches it there.
+                log("⚠️ [INSTALLER] The Wi-Fi dialog was closed: wlan.json was not written, the board keeps its own "
+                    "access point.");
+                write_wifi = false;
+            }
+        }
+        if (write_wifi) {
+            const std::string command = raw_repl::wifi_file_command(wifi_ssid, wifi_key);
+            log("✍️ DEBUG: send wlan.json Befehl");
+            link->write(command);
+            log("✍️ DEBUG: Befehl sent");
+            pacing.pause(1);
+            link->write(std::string(1, raw_repl::RUN));
+            log("✍️ DEBUG: RAW REPL confirmed");
+            pacing.pause(2);
+            expect_clean(link->read_available(), "wlan.json");
+            log("✅ wlan.json written");
+        } else {
+            link->write(std::string(1, raw_repl::RUN));
+            pacing.pause(1);
+        }
+        link->write(std::string(1, raw_repl::LEAVE_RAW));
+        pacing.pause(2);
+        if (repair_mode) wifi_ready = true;
+        link.reset();
+
+        log("🔄 [INSTALLER] Restarting ESP32 via machine.reset()...");
+        log("🐧 [RESET] Linux native serial backend");
+        {
+            serial::SerialLink reset(usb_port, {.baud = 115200, .read_timeout = pacing.bound(3.0), .write_timeout = std::nullopt});
+            reset.write("\r\n");
+            pacing.pause(0.5);
+            reset.write("import machine\r\n");
+            pacing.pause(0.5);
+            console::line(utf8_drop_invalid(reset.read_available()));
+            reset.write("machine.reset()\r\n");
+            pacing.pause(4);
+        }
+
+        log("📡 [DEBUG] Listening for boot output...");
+        serial::SerialLink boot(usb_port, {.baud = 115200, .read_timeout = pacing.bound(1.0), .write_timeout = std::nullopt});
+        const auto start = std::chrono::steady_clock::now();
+        const auto limit = pacing.bound(40);
+        overlay_step("boot", "Waiting for controller startup...");
+        bool started = false;
+        while (std::chrono::steady_clock::now() - start < limit) {
+            const std::string data = boot.read(500);
+            if (!data.empty() && shows_startup(utf8_drop_invalid(data))) {
+                log("✅ [BOOT] Controller startup detected");
+                started = true;
+                break;
+            }
+            if (flash_overlay) pump();
+            pacing.pause(0.1);
+        }
+        if (!started) log("⚠️ [BOOT] No startup message received, continuing...");
+        return true;
+    } catch (const std::exception& e) {
+        link.reset();
+        upload_failed(raw_repl::mask_secret(e.what(), wifi_key));
+        return false;
+    }
+}
+
+void HardwareInstaller::upload_failed(const std::string& error) {
+    if (flash_overlay) {
+        try {
+            flash_overlay->set_status("Installation failed");
+            pump();
+            pacing.pause(1);
+        } catch (const std::exception&) {
+        }
+        flash_overlay.reset();
+    }
+    log("❌ [SYSTEM] Serial file upload failed: " + error);
+    dialogs::showerror("Upload Error",
+                       "The firmware was flashed successfully, but the scripts could not be uploaded:\n\n" + error,
+                       host_->window());
+}
+
+void HardwareInstaller::finish_installation() {
+    success = true;
+    log("⚡ Korvelt Setup Complete");
+    log("🔄 Restarting Korvelt to synchronize hardware state...");
+    overlay_step("done", "Installation completed");
+    // The finished panel stays a moment; a later run's overlay is its own.
+    finished_overlay_ = std::move(flash_overlay);
+    const int moment = static_cast<int>(pacing.bound(1.5).count());
+    after(moment, [this] { finished_overlay_.reset(); });
+    console::line("!!! RESTART IN PROGRESS !!!");
+    after(moment, [this] { restart_application(); });
+}
+
+}  // namespace korvelt

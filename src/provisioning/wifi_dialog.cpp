@@ -1,0 +1,135 @@
+// The Wi-Fi dialog: the network's name and pass phrase for a board, built hidden and shown
+// modal a moment later, centred over the main window and following it.
+
+#include "provisioning/wifi_dialog.h"
+
+#include "controller/hardware_network_manager.h"
+#include "tk/callbacks.h"
+#include "ui/kit.h"
+#include "util/convert.h"
+
+namespace korvelt {
+
+// One opening: what its handlers share. The main window's <Configure> handler keeps it
+// only weakly, so it goes with the dialog's widgets.
+struct HardwareNetworkManager::WifiDialog {
+    std::weak_ptr<HardwareNetworkManager*> manager;
+    ui::Widget main_window;
+    ui::Toplevel popup;
+    bool handed_over = false;
+};
+
+namespace {
+
+using Dialog = HardwareNetworkManager::WifiDialog;
+
+void place(const Dialog& d) {
+    const ui::Widget& main = d.main_window;
+    d.popup.as<ui::Toplevel>().geometry(
+        wifi_dialog_geometry(main.winfo_rootx(), main.winfo_rooty(), main.winfo_width(), main.winfo_height()));
+}
+
+void follow_main_window(const Dialog& d) {
+    if (!d.popup.winfo_exists()) return;
+    place(d);
+}
+
+void reveal_window(Dialog& d) {
+    if (!d.popup.winfo_exists()) return;
+    place(d);
+    d.popup.deiconify();
+    d.popup.grab_set();
+    d.popup.focus_force();
+    d.popup.update();
+}
+
+ui::Label field_label(const ui::Widget& parent, const std::string& text) {
+    ui::Label label(parent, {{"text", text}, {"font", {"Consolas", 11}}, {"text_color", "#7777AA"}});
+    label.pack({{"anchor", "w"}, {"padx", 40}});
+    return label;
+}
+
+}  // namespace
+
+std::string wifi_dialog_geometry(int root_x, int root_y, int width, int height) {
+    const long long x = root_x + floor_div(static_cast<long long>(width - WIFI_DIALOG_WIDTH), 2LL);
+    const long long y = root_y + floor_div(static_cast<long long>(height - WIFI_DIALOG_HEIGHT), 2LL);
+    return std::to_string(WIFI_DIALOG_WIDTH) + "x" + std::to_string(WIFI_DIALOG_HEIGHT) + "+" + std::to_string(x) +
+           "+" + std::to_string(y);
+}
+
+void HardwareNetworkManager::open_wifi_popup() {
+    auto d = std::make_shared<WifiDialog>();
+    d->manager = self_;
+    d->main_window = app_.window();
+    d->popup = ui::Toplevel(d->main_window, {{"fg_color", "#13131F"}});
+    ui::Toplevel& popup = d->popup;
+    popup.title(WIFI_DIALOG_TITLE);
+    place(*d);
+    popup.resizable(false, false);
+    popup.withdraw();  // nothing shows while it is built
+    popup.transient(d->main_window);
+    // Stays bound after the dialog has gone, and then does nothing.
+    std::weak_ptr<WifiDialog> weak = d;
+    ui::Widget(d->main_window).bind("<Configure>", [weak] {
+        if (auto st = weak.lock()) follow_main_window(*st);
+    });
+    // Closed without a hand-off: whoever waits for the values must hear of it. Bound in Tk
+    // itself, since the kit forgets a widget before its own <Destroy> handlers would run;
+    // this binding holds the opening's state and goes with the window.
+    const std::string path = popup.path();
+    const std::string on_destroy = tk::bind(path, "<Destroy>", {"%W"}, [d, path](const tk::Args& a) {
+        if (a.empty() || a[0] != path || d->handed_over) return;
+        d->handed_over = true;  // said once
+        if (auto self = d->manager.lock())
+            if ((*self)->on_dialog_closed) (*self)->on_dialog_closed();
+    });
+    tk::delete_with_widget(path, {on_destroy});
+
+    ui::Label(popup, {{"text", "HARDWARE NETWORK PROVISIONING"},
+                      {"font", {"Consolas", 14, "bold"}},
+                      {"text_color", "#00FFCC"}})
+        .pack({{"pady", 20}});
+    field_label(popup, "Network SSID (WLAN Name):");
+    combo_ssid = ui::ComboBox(popup, {{"values", ui::StringList{WIFI_SCAN_PLACEHOLDER}},
+                                      {"width", 370},
+                                      {"font", {"Consolas", 11}},
+                                      {"fg_color", "#0F0F1E"},
+                                      {"border_color", "#22223A"}});
+    combo_ssid.set(WIFI_SCAN_PLACEHOLDER);
+    combo_ssid.pack({{"pady", {0, 15}}});
+    field_label(popup, "WPA2 Pre-Shared Key (Passwort):");
+    entry_key = ui::Entry(popup, {{"show", "*"},
+                                  {"width", 370},
+                                  {"font", {"Consolas", 11}},
+                                  {"fg_color", "#0F0F1E"},
+                                  {"border_color", "#22223A"}});
+    entry_key.pack({{"pady", {0, 25}}});
+    latest_dialog_ = d;
+    std::weak_ptr<HardwareNetworkManager*> manager = self_;
+    ui::Button(popup, {{"text", "⚡ PROVISION & SAVE HARDWARE"},
+                       {"font", {"Consolas", 11, "bold"}},
+                       {"fg_color", "#00CC66"},
+                       {"text_color", "#13131F"},
+                       {"command",
+                        [manager] {
+                            if (auto self = manager.lock()) (*self)->send_provisioning();
+                        }}})
+        .pack({{"pady", 15}});
+
+    popup.after(150, [weak] {
+        if (auto st = weak.lock()) reveal_window(*st);
+    });
+}
+
+void HardwareNetworkManager::send_provisioning() {
+    const std::string ssid = py_strip(combo_ssid.get());
+    const std::string key = py_strip(entry_key.get());
+    if (ssid.empty() || ssid == WIFI_SCAN_PLACEHOLDER) return;
+    if (!installer_callback) return;  // writing the board over USB from here is not built yet
+    if (auto d = latest_dialog_.lock()) d->handed_over = true;
+    installer_callback(ssid, key);
+    combo_ssid.winfo_toplevel().destroy();
+}
+
+}  // namespace korvelt

@@ -1,0 +1,200 @@
+#pragma once
+// The fake board's MicroPython: its interactive prompt and raw REPL as an installer meets
+// them. Fed the bytes the studio writes, it says what the board writes back, runs the two
+// file commands the studio sends (a board file, wlan.json) into a folder, and plays the
+// faults the tests ask for.
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+class MicroPythonBoard {
+public:
+    enum class Banner { full, micropython, none, split };
+
+    std::filesystem::path folder;  // where the written files land
+    Banner banner = Banner::full;
+    bool silent = false;
+    int answer_limit = -1;         // commands answered before it falls silent; -1: all
+    int vanish_after = -1;         // commands answered before the port goes; -1: never
+    std::string refuse_file;       // a board file whose command gets a traceback
+    int commands = 0;              // commands run so far
+
+    // Writes the board's answer; `later` writes after a pause (the second half of a split
+    // banner); `vanish` takes the port away.
+    std::function<void(const std::string&)> say;
+    std::function<void(const std::string&, std::chrono::milliseconds)> later;
+    std::function<void()> vanish;
+
+    void feed(char c) {
+        if (raw_) {
+            raw_byte(c);
+        } else {
+            normal_byte(c);
+        }
+    }
+
+private:
+    void answer(const std::string& text) {
+        if (!silent && (answer_limit < 0 || commands <= answer_limit)) say(text);
+    }
+
+    void normal_byte(char c) {
+        if (c == '\x03') {
+            answer("\r\n>>> ");
+        } else if (c == '\x01') {
+            raw_ = true;
+            command_.clear();
+            answer("raw REPL; CTRL-B to exit\r\n>");
+        } else if (c == '\r' || c == '\n') {
+            if (line_.empty()) return;
+            answer(line_ + "\r\n");
+            if (line_ == "machine.reset()") {
+                boot();
+            } else {
+                answer(">>> ");
+            }
+            line_.clear();
+        } else {
+            line_ += c;
+        }
+    }
+
+    void raw_byte(char c) {
+        if (c == '\x02') {
+            raw_ = false;
+            answer("\r\nMicroPython v1.22.2 on 2024-02-22; Generic ESP32 module with ESP32\r\nType \"help()\" for more "
+                   "information.\r\n>>> ");
+        } else if (c == '\x04') {
+            if (command_.empty()) {
+                answer("OK\r\nMPY: soft reboot\r\nraw REPL; CTRL-B to exit\r\n>");
+                return;
+            }
+            ++commands;
+            const std::string error = run(command_);
+            command_.clear();
+            answer("OK\x04" + error + "\x04>");
+            if (vanish_after >= 0 && commands >= vanish_after) vanish();
+        } else {
+            command_ += c;
+        }
+    }
+
+    // Runs one command; its error output (a traceback), empty when it went well.
+    std::string run(const std::string& command) {
+        const std::string first = command.substr(0, command.find('\n'));
+        const std::string binary_head = "with open('", binary_tail = "', 'wb') as f:";
+        if (first == "with open('wlan.json','w') as f:") {
+            const std::string body = command.substr(first.size() + 1);
+            const std::string head = "    f.write('", tail = "')\n";
+            if (body.rfind(head, 0) != 0 || body.size() < head.size() + tail.size() ||
+                body.substr(body.size() - tail.size()) != tail)
+                return syntax_error();
+            std::string text;
+            if (!string_literal(body.substr(head.size() - 1, body.size() - head.size() - tail.size() + 2), text))
+                return syntax_error();
+            if (refuse_file == "wlan.json") return no_space();
+            write("wlan.json", text);
+            return "";
+        }
+        if (first.rfind(binary_head, 0) == 0 && first.size() > binary_head.size() + binary_tail.size() &&
+            first.substr(first.size() - binary_tail.size()) == binary_tail) {
+            const std::string name = first.substr(binary_head.size(), first.size() - binary_head.size() - binary_tail.size());
+            std::string content;
+            size_t at = first.size() + 1;
+            int pieces = 0;
+            while (at < command.size()) {
+                const size_t end = command.find('\n', at);
+                const std::string line = command.substr(at, end - at);
+                at = end == std::string::npos ? command.size() : end + 1;
+                const std::string head = " f.write(b";
+                if (line.rfind(head, 0) != 0 || line.empty() || line.back() != ')') return syntax_error();
+                std::string piece;
+                if (!bytes_literal(line.substr(head.size(), line.size() - head.size() - 1), piece)) return syntax_error();
+                content += piece;
+                ++pieces;
+            }
+            if (pieces == 0) return syntax_error();  // a with block needs a body
+            if (name == refuse_file) return no_space();
+            write(name, content);
+            return "";
+        }
+        if (command.find("machine.reset()") != std::string::npos) boot();
+        return "";
+    }
+
+    static std::string no_space() {
+        return "Traceback (most recent call last):\r\n  File \"<stdin>\", line 2, in <module>\r\nOSError: [Errno 28] "
+               "ENOSPC\r\n";
+    }
+    static std::string syntax_error() {
+        return "Traceback (most recent call last):\r\n  File \"<stdin>\", line 2\r\nSyntaxError: invalid syntax\r\n";
+    }
+
+    void write(const std::string& name, const std::string& content) {
+        std::ofstream(folder / name, std::ios::binary) << content;
+    }
+
+    void boot() {
+        const std::string rom = "ets Jul 29 2019 12:21:46\r\n\r\nrst:0x1 (POWERON_RESET),boot:0x13 (SPI_FAST_FLASH_BOOT)\r\n";
+        switch (banner) {
+            case Banner::full:
+                answer(rom + "MicroPython v1.22.2 on 2024-02-22; Generic ESP32 module with ESP32\r\n🐠 Korvelt controller online\r\n");
+                break;
+            case Banner::micropython:
+                answer(rom + "MicroPython v1.22.2 on 2024-02-22; Generic ESP32 module with ESP32\r\n");
+                break;
+            case Banner::none:
+                answer(rom);
+                break;
+            case Banner::split:
+                answer(rom + "🐠 Korv");
+                if (!silent) later("elt controller online\r\n", std::chrono::milliseconds(200));
+                break;
+        }
+    }
+
+    // b'…' or b"…" as MicroPython reads it: the quote, \\, \t, \n, \r, \xNN, \' and \".
+    static bool bytes_literal(const std::string& text, std::string& out) {
+        if (text.size() < 2 || (text[0] != '\'' && text[0] != '"') || text.back() != text[0]) return false;
+        return unescape(text.substr(1, text.size() - 2), text[0], true, out);
+    }
+    // '…' with \\ and \' (the only escapes the studio writes), \" and \t \n \r.
+    static bool string_literal(const std::string& text, std::string& out) {
+        if (text.size() < 2 || text[0] != '\'' || text.back() != '\'') return false;
+        return unescape(text.substr(1, text.size() - 2), '\'', false, out);
+    }
+    static bool unescape(const std::string& body, char quote, bool hex, std::string& out) {
+        for (size_t i = 0; i < body.size(); ++i) {
+            const char c = body[i];
+            if (c == quote) return false;  // the literal ended early: code follows
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (++i >= body.size()) return false;
+            const char e = body[i];
+            if (e == '\\' || e == '\'' || e == '"') {
+                out += e;
+            } else if (e == 'n') {
+                out += '\n';
+            } else if (e == 'r') {
+                out += '\r';
+            } else if (e == 't') {
+                out += '\t';
+            } else if (e == 'x' && hex && i + 2 < body.size()) {
+                out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += '\\';
+                out += e;
+            }
+        }
+        return true;
+    }
+
+    bool raw_ = false;
+    std::string line_, command_;
+};
