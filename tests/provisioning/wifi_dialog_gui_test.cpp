@@ -10,6 +10,7 @@
 #include "support/recording_link_host.h"
 #include "support/studio_test.h"
 #include "support/tk_fixture.h"
+#include "util/process.h"
 
 using namespace korvelt;
 using namespace korvelt::testing;
@@ -115,6 +116,17 @@ TEST_F(WifiDialog, ClosingItTellsTheOpenerOnceAndLeavesInertFollowers) {
     tk::pump_until([] { return false; }, 300ms);
     EXPECT_TRUE(dialog().is_null());
     EXPECT_TRUE(handed.empty());
+}
+
+TEST_F(WifiDialog, DISABLED_ScreenshotOfTheDialog) {
+    manager->open_wifi_popup();
+    tk::pump_until([] { return dialog().state() == "normal"; }, 2s);
+    manager->combo_ssid.set("Reef Tank 5G");
+    manager->entry_key.insert("end", "s3cret-key");
+    tk::pump_until([] { return false; }, 300ms);
+    EXPECT_EQ(run_process({"import", "-window", "root", (std::filesystem::path(KORVELT_BINARY_DIR) / "wifi_dialog.png").string()})
+                  .exit_code,
+              0);
 }
 
 }  // namespace
