@@ -4,6 +4,7 @@
 
 #include "controller/hardware_network_manager.h"
 #include "installer/flash_overlay.h"
+#include "tk/interp.h"
 #include "util/ascii.h"
 #include "util/console.h"
 #include "util/paths.h"
@@ -73,6 +74,8 @@ InstallerLog HardwareInstaller::logger() const {
 }
 
 void HardwareInstaller::log(const std::string& message) const { logger()(message); }
+
+void HardwareInstaller::pump() const { tk::call({"update"}); }
 
 std::string HardwareInstaller::system_name_now() const { return os_name.empty() ? system_name() : os_name; }
 

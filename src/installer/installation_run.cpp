@@ -64,8 +64,6 @@ void require_cached_image(const fs::path& image, const fs::path& cache) {
 
 }  // namespace
 
-void HardwareInstaller::pump() const { tk::call({"update"}); }
-
 void HardwareInstaller::wait_until_port_is_free(const std::string& usb_port) const {
     if (!claims_->held(usb_port)) return;
     log("⏳ [USB] Waiting for the identification on " + usb_port + " to end...");
