@@ -108,6 +108,14 @@ TEST_F(BoardUpload, ARepairSendsTheShippedFilesByteForByteAndEndsInTheRestartOff
     EXPECT_NE(std::find(texts.begin(), texts.end(), "⚡ KORVELT // SYSTEM ONLINE"), texts.end());
     tk::call({"update"});
     EXPECT_EQ(tk::call({"wm", "attributes", restart_window().path(), "-topmost"}), "1");
+
+    // Closed, it restarts nothing, and its follower left behind does nothing.
+    send_wm_delete(restart_window());
+    tk::pump_until([] { return restart_window().is_null(); }, 2s);
+    app->root.geometry("1000x700+30+20");
+    tk::pump_until([] { return false; }, 150ms);
+    EXPECT_TRUE(restart_window().is_null());
+    EXPECT_TRUE(studio_runs());
 }
 
 TEST_F(BoardUpload, MissingBoardFilesAreLeftOutAndTheRestGoesInOrder) {
@@ -134,7 +142,7 @@ TEST_F(BoardUpload, TheBootWaitKnowsTheBannersAndGoesOnWithoutOne) {
         SCOPED_TRACE(c.banner);
         fake_board.reset();
         board().fault("banner " + c.banner);
-        pace(c.seen ? 0.1 : 0.02);  // the wait without a banner lasts its 40 s
+        pace(0.1);
         installer->repair_mode = true;
         LogSince log(*app);
         installer->execute_installation(port);
@@ -190,7 +198,7 @@ TEST_F(BoardUpload, EveryBoardOrPortFaultEndsInUploadErrorWithTheStudioRunning) 
         SCOPED_TRACE(c.name);
         fake_board.reset();
         FakeBoard& b = board();
-        pace(0.05);
+        pace(0.1);
         installer->repair_mode = true;
         restore_board_files();
         c.arrange(b);

@@ -135,12 +135,17 @@ protected:
         installer->pacing.on_pause = [this](double seconds) { pauses.push_back(seconds); };
     }
     // Once the Wi-Fi dialog shows: types the name and pass phrase and confirms, or, with no
-    // name, closes the dialog through the window manager.
+    // name, closes the dialog through the window manager. Other windows (the selector) are
+    // passed over; it waits as long as a slow machine may take to reach the Wi-Fi step.
     static void answer_wifi_dialog(std::optional<std::string> ssid, const std::string& key, bool* seen = nullptr) {
         when_box_opens(
             app->root,
-            [ssid, key](ui::Toplevel dialog) {
-                if (dialog.title() != WIFI_DIALOG_TITLE) return;
+            [ssid, key, seen](ui::Toplevel dialog) {
+                if (dialog.title() != WIFI_DIALOG_TITLE) {
+                    answer_wifi_dialog(ssid, key, seen);
+                    return;
+                }
+                if (seen) *seen = true;
                 if (!ssid) {
                     send_wm_delete(dialog);
                     return;
@@ -151,7 +156,7 @@ protected:
                 }
                 press(find_button(dialog, "⚡ PROVISION & SAVE HARDWARE"));
             },
-            seen);
+            nullptr, 3000);
     }
     static ui::Toplevel restart_window() {
         ui::Toplevel found;

@@ -139,7 +139,7 @@ TEST_F(Installation, IdentifyShowsTheChipOnceAndALateResultIsDropped) {
 TEST_F(Installation, StartFlashesTheChosenImageWithTheCataloguesAddress) {
     const std::string port = board().link().string();
     installer->repair_mode = true;  // the board files and the Wi-Fi step are the upload's tests
-    pace(0.05);
+    pace(0.1);
     fs::create_directories(scratch / "firmware_database");
     write_file(scratch / "firmware_database" / "firmware_database.json",
                R"({"controllers": {"esp32": {"firmwares": [{"file": "ESP32_GENERIC-v1.22.bin", "analysis": {"flash_address": "0x1000"}}]}}})");
@@ -246,7 +246,7 @@ TEST_F(Installation, EveryBadEndingIsClearAndLeavesNoOverlay) {
 
 TEST_F(Installation, ASecondStartDuringARunIsRefused) {
     const std::string port = board().link().string();
-    pace(0.05);
+    pace(0.1);
     catalogue.while_choosing = [&] {
         installer->repair_mode = true;
         app->start_hardware_setup_process();

@@ -13,6 +13,7 @@
 #include "installer/hardware_installer.h"
 #include "installer/port_selector.h"
 #include "installer/port_usage.h"
+#include "installer/restart_offer.h"
 #include "installer/usb_scan.h"
 #include "support/pty_ports.h"
 #include "support/scoped_env.h"
@@ -341,6 +342,12 @@ TEST(FlashAddress, FromTheProgramsCatalogueCopy) {
         testing::write_file(catalogue, broken);
         EXPECT_THROW(flash_address_from_catalogue(catalogue, "esp32", "fw.bin"), std::exception) << broken;
     }
+}
+
+TEST(RestartOfferPlace, CentredAcrossTheTopAndLeftOfANarrowWindow) {
+    EXPECT_EQ(restart_window_geometry(100, 50, 1550), "520x320+615+75");
+    EXPECT_EQ(restart_window_geometry(100, 50, 1551), "520x320+615+75");
+    EXPECT_EQ(restart_window_geometry(0, 0, 400), "520x320+-60+25");
 }
 
 TEST(PortSelectorPlace, CentredWithFloorDivision) {

@@ -151,7 +151,7 @@ private:
                 break;
             case Banner::split:
                 answer(rom + "🐠 Korv");
-                if (!silent) later("elt controller online\r\n", std::chrono::milliseconds(200));
+                if (!silent) later("elt controller online\r\n", std::chrono::milliseconds(1000));  // after the reset connection
                 break;
         }
     }
