@@ -1,7 +1,8 @@
 #pragma once
 // Sets up a controller board over USB: finds its port, identifies the chip, flashes the
-// firmware. One installer per main window; it can also be made from a bare folder, and
-// then only prints its lines.
+// firmware, copies the board files and the Wi-Fi settings, and offers a restart. One
+// installer per main window; it can also be made from a bare folder, and then only prints
+// its lines.
 
 #include <filesystem>
 #include <functional>
