@@ -21,9 +21,13 @@ std::string centred_position(int parent_x, int parent_y, int parent_width, int p
     return "+" + std::to_string(x) + "+" + std::to_string(y);
 }
 
+std::string centred_geometry(int parent_x, int parent_y, int parent_width, int parent_height, int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height) +
+           centred_position(parent_x, parent_y, parent_width, parent_height, width, height);
+}
+
 std::string box_geometry(int parent_x, int parent_y, int parent_width, int parent_height) {
-    return std::to_string(BOX_WIDTH) + "x" + std::to_string(BOX_HEIGHT) +
-           centred_position(parent_x, parent_y, parent_width, parent_height, BOX_WIDTH, BOX_HEIGHT);
+    return centred_geometry(parent_x, parent_y, parent_width, parent_height, BOX_WIDTH, BOX_HEIGHT);
 }
 
 }  // namespace korvelt::dialogs

@@ -37,6 +37,8 @@ BoxColors draw_box_colors();
 // "+X+Y" placing a window of width x height over the middle of a parent whose top-left
 // corner is at (x, y) on the screen; halves round toward minus infinity.
 std::string centred_position(int parent_x, int parent_y, int parent_width, int parent_height, int width, int height);
+// The same with the size in front: "WxH+X+Y".
+std::string centred_geometry(int parent_x, int parent_y, int parent_width, int parent_height, int width, int height);
 
 // "420x220+X+Y" centring the box over a parent whose top-left corner is at (x, y) on the
 // screen; halves round toward minus infinity and negative places are written "+-N".

@@ -26,12 +26,6 @@ namespace {
 
 using raw_repl::bytes_literal;
 
-// A fault of the board or the port that ends the upload.
-class UploadError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 bool shows_startup(const std::string& text) {
     return text.find("Korvelt") != std::string::npos || text.find("MicroPython") != std::string::npos;
 }
@@ -53,13 +47,14 @@ void HardwareInstaller::overlay_step(const std::string& phase, const std::string
 bool HardwareInstaller::upload_board_files() {
     const std::string& usb_port = port;
     std::optional<serial::SerialLink> link;
+    const std::string silent = "the board on " + usb_port + " did not answer";
     // Each answer is judged; the pass phrase never shows in what is said of one.
     const auto expect_clean = [&](const std::string& reply, const std::string& file) {
         const raw_repl::Reply verdict = raw_repl::judge_reply(reply);
-        if (verdict.kind == raw_repl::Reply::silent) throw UploadError("the board on " + usb_port + " did not answer");
+        if (verdict.kind == raw_repl::Reply::silent) throw std::runtime_error(silent);
         if (verdict.kind == raw_repl::Reply::refused)
-            throw UploadError("the board on " + usb_port + " refused " + file + ": " +
-                              raw_repl::mask_secret(verdict.line, wifi_key));
+            throw std::runtime_error("the board on " + usb_port + " refused " + file + ": " +
+                                     raw_repl::mask_secret(verdict.line, wifi_key));
     };
     try {
         log("📂 [SYSTEM] [SYSTEM] Starting automatic filesystem configuration...");
@@ -87,9 +82,9 @@ bool HardwareInstaller::upload_board_files() {
         log("✅ [SERIAL] Port opened");
 
         pacing.pause(3);
-        link->write(std::string(1, raw_repl::INTERRUPT));
+        link->write(raw_repl::INTERRUPT);
         pacing.pause(1);
-        link->write(std::string(1, raw_repl::ENTER_RAW));
+        link->write(raw_repl::ENTER_RAW);
         pacing.pause(2);
         log("⚡ [SERIAL] RAW-REPL mode requested");
         const std::string response = link->read(200);
@@ -98,7 +93,7 @@ bool HardwareInstaller::upload_board_files() {
         pacing.pause(5);
         const std::string additional = link->read_available();
         log("🔎 [RAW-REPL] Additional response: " + bytes_literal(additional));
-        if (response.empty() && additional.empty()) throw UploadError("the board on " + usb_port + " did not answer");
+        if (response.empty() && additional.empty()) throw std::runtime_error(silent);
 
         const std::pair<const fs::path*, const char*> board_files[] = {
             {&boot_py_path, "boot.py"},
@@ -122,7 +117,7 @@ bool HardwareInstaller::upload_board_files() {
             link->drain();
             log("📤 RAW-REPL sent: " + std::to_string(written) + " von " + size + " Bytes");
             pacing.pause(std::max(1.5, static_cast<double>(command.size()) / 4500.0));
-            link->write(std::string(1, raw_repl::RUN));
+            link->write(raw_repl::RUN);
             link->drain();
             pacing.pause(2);
             const std::string reply = link->read_available();
@@ -134,7 +129,6 @@ bool HardwareInstaller::upload_board_files() {
             expect_clean(reply, name);
         }
 
-        bool write_wifi = !repair_mode;
         if (repair_mode) {
             log("🔧 [REPAIR MODE] WLAN provisioning skipped. Existing WLAN configuration will be preserved.");
         } else {
@@ -156,29 +150,26 @@ bool HardwareInstaller::upload_board_files() {
                 pump();
                 pacing.pause(0.1);
             }
-            if (!wifi_ready) {
-                // The board keeps its own access point; the studio reaches it there.
+            if (!wifi_ready)  // the board keeps its own access point; the studio reaches it there
                 log("⚠️ [INSTALLER] The Wi-Fi dialog was closed: wlan.json was not written, the board keeps its own "
                     "access point.");
-                write_wifi = false;
-            }
         }
-        if (write_wifi) {
+        if (wifi_ready) {  // handed over by the dialog
             const std::string command = raw_repl::wifi_file_command(wifi_ssid, wifi_key);
             log("✍️ DEBUG: send wlan.json Befehl");
             link->write(command);
             log("✍️ DEBUG: Befehl sent");
             pacing.pause(1);
-            link->write(std::string(1, raw_repl::RUN));
+            link->write(raw_repl::RUN);
             log("✍️ DEBUG: RAW REPL confirmed");
             pacing.pause(2);
             expect_clean(link->read_available(), "wlan.json");
             log("✅ wlan.json written");
         } else {
-            link->write(std::string(1, raw_repl::RUN));
+            link->write(raw_repl::RUN);
             pacing.pause(1);
         }
-        link->write(std::string(1, raw_repl::LEAVE_RAW));
+        link->write(raw_repl::LEAVE_RAW);
         pacing.pause(2);
         if (repair_mode) wifi_ready = true;
         link.reset();

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "dialogs/box_style.h"
 #include "dialogs/messagebox.h"
 #include "dialogs/theme_tables.h"
 #include "installer/hardware_installer.h"
@@ -173,10 +174,7 @@ bool add_row(const SelectorPtr& s, const ui::Widget& list, const std::string& ro
 }  // namespace
 
 std::string port_selector_geometry(int root_x, int root_y, int width, int height) {
-    const long long x = root_x + floor_div(static_cast<long long>(width - PORT_SELECTOR_WIDTH), 2LL);
-    const long long y = root_y + floor_div(static_cast<long long>(height - PORT_SELECTOR_HEIGHT), 2LL);
-    return std::to_string(PORT_SELECTOR_WIDTH) + "x" + std::to_string(PORT_SELECTOR_HEIGHT) + "+" +
-           std::to_string(x) + "+" + std::to_string(y);
+    return dialogs::centred_geometry(root_x, root_y, width, height, PORT_SELECTOR_WIDTH, PORT_SELECTOR_HEIGHT);
 }
 
 void HardwareInstaller::open_port_selection_window() {

@@ -7,11 +7,11 @@
 
 namespace korvelt::raw_repl {
 
-inline constexpr char ENTER_RAW = '\x01';    // Ctrl-A
-inline constexpr char LEAVE_RAW = '\x02';    // Ctrl-B
-inline constexpr char INTERRUPT = '\x03';    // Ctrl-C
-inline constexpr char RUN = '\x04';          // Ctrl-D: run what came since the prompt
-inline constexpr size_t WRITE_PIECE = 1024;  // bytes per f.write line
+inline constexpr std::string_view ENTER_RAW = "\x01";  // Ctrl-A
+inline constexpr std::string_view LEAVE_RAW = "\x02";  // Ctrl-B
+inline constexpr std::string_view INTERRUPT = "\x03";  // Ctrl-C
+inline constexpr std::string_view RUN = "\x04";        // Ctrl-D: run what came since the prompt
+inline constexpr size_t WRITE_PIECE = 1024;            // bytes per f.write line
 
 // The bytes as MicroPython reads a bytes literal: b'…', or b"…" when they hold a single
 // quote and no double quote; also how board replies are shown in the log.

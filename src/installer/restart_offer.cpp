@@ -2,8 +2,6 @@
 
 #include "installer/restart_offer.h"
 
-#include <memory>
-
 #include "installer/hardware_installer.h"
 #include "ui/kit.h"
 #include "util/console.h"

@@ -4,6 +4,7 @@
 #include "provisioning/wifi_dialog.h"
 
 #include "controller/hardware_network_manager.h"
+#include "dialogs/box_style.h"
 #include "tk/callbacks.h"
 #include "ui/kit.h"
 #include "util/convert.h"
@@ -52,10 +53,7 @@ ui::Label field_label(const ui::Widget& parent, const std::string& text) {
 }  // namespace
 
 std::string wifi_dialog_geometry(int root_x, int root_y, int width, int height) {
-    const long long x = root_x + floor_div(static_cast<long long>(width - WIFI_DIALOG_WIDTH), 2LL);
-    const long long y = root_y + floor_div(static_cast<long long>(height - WIFI_DIALOG_HEIGHT), 2LL);
-    return std::to_string(WIFI_DIALOG_WIDTH) + "x" + std::to_string(WIFI_DIALOG_HEIGHT) + "+" + std::to_string(x) +
-           "+" + std::to_string(y);
+    return dialogs::centred_geometry(root_x, root_y, width, height, WIFI_DIALOG_WIDTH, WIFI_DIALOG_HEIGHT);
 }
 
 void HardwareNetworkManager::open_wifi_popup() {
