@@ -1,5 +1,5 @@
-// The window's controller commands: the single-slot push, the window's own upload, the start
-// of the USB hardware setup and the wipe of every slot on the board.
+// The window's controller commands: the single-slot push, the window's own upload, the Wi-Fi
+// dialog, the start of the USB hardware setup and the wipe of every slot on the board.
 
 #include <chrono>
 #include <thread>
@@ -48,6 +48,10 @@ void VantorApp::execute_hybrid_upload(std::optional<Json> json_payload_data) {
         run_window_upload(*reporter, address, timeline, snapshot, std::chrono::milliseconds(300));
     });
 }
+
+// The left panel's Wi-Fi button: the dialog of the window's own manager, which gives the
+// board on USB its network.
+void VantorApp::open_wifi_popup() { network_manager->open_wifi_popup(); }
 
 void VantorApp::start_hardware_setup_process(bool repair) {
     ui::Button* button = sidebar ? &sidebar->btn_hw_setup : nullptr;

@@ -118,6 +118,7 @@ public:
     void show_error(const std::string& title, const std::string& message) override;
     void write_ip_field(const std::string& address) override;
     TelemetryDisplay telemetry_display() override;
+    std::optional<std::string> selected_port() const override;
 
     // Board discovery and the time sync.
     std::optional<std::string> recorded_serial_port() const override;

@@ -5,7 +5,6 @@
 
 namespace korvelt {
 
-void VantorApp::open_wifi_popup() {}
 void VantorApp::open_ai_prompt_dialog() {}
 
 }  // namespace korvelt

@@ -102,9 +102,9 @@ public:
     void open_manual_time_popup();
     void _send_time_to_hardware(const Json& payload);
 
-    // Commands that arrive with their subsystems; until then they do nothing: the Wi-Fi
-    // dialog and the assistant.
+    // The Wi-Fi dialog of the window's own controller link (app/controller_commands.cpp).
     void open_wifi_popup();
+    // Arrives with its subsystem; until then it does nothing: the assistant.
     void open_ai_prompt_dialog();
 
     // Biotope templates (app/templates.cpp): a biotope's profile made or selected, the

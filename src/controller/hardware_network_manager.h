@@ -17,8 +17,12 @@
 #include "ui/combo_box.h"
 #include "ui/entry.h"
 #include "util/json.h"
+#include "util/pacing.h"
+#include "util/self_restart.h"
 
 namespace korvelt {
+
+class CredentialStore;
 
 class HardwareNetworkManager {
 public:
@@ -57,12 +61,28 @@ public:
     std::optional<Json> fetch_live_telemetry() const;
     void _update_ui_telemetry(const Json& data);
 
+    // The desktop's Wi-Fi scan (provisioning/wifi_scan.cpp), run on the calling thread and
+    // bounded by wifi_scan_timeout: the names the system's tool lists, each once in the order
+    // it first names them; a failure prints one line and gives the names read before it.
+    std::vector<std::string> scan_wifi_networks() const;
+    std::vector<std::string> scan_wifi_linux() const;
+    std::vector<std::string> scan_wifi_windows() const;
+    std::vector<std::string> scan_wifi_macos() const;
+    // The dialog's scan button: found names replace the network box's list and text.
+    void refresh_wifi_list();
+
     // The Wi-Fi dialog (provisioning/wifi_dialog.cpp), GUI thread. Returns once the dialog
-    // is built; it shows itself 150 ms later, modal and centred over the main window.
+    // is built; it shows itself 150 ms later, modal and centred over the main window,
+    // pre-filled with the network the desktop remembers.
     void open_wifi_popup();
-    // Its confirm button: the trimmed name and pass phrase go to installer_callback, and the
-    // dialog closes; a blank name does nothing.
+    // Its confirm button: the trimmed name and pass phrase are remembered on the desktop,
+    // then go to installer_callback (and the dialog closes) or, with no installation
+    // waiting, to the board on USB (run_usb_prov). A blank name does nothing.
     void send_provisioning();
+    // The board's wlan.json over USB (provisioning/usb_provisioning.cpp), on a worker of its
+    // own; the studio restarts when the board has taken it. GUI thread; send_provisioning
+    // refuses to start a second while one runs.
+    void run_usb_prov(const std::string& ssid, const std::string& key);
     // Set by an installation waiting for the values.
     std::function<void(const std::string& ssid, const std::string& key)> installer_callback;
     // Told when a dialog of this manager closes without handing its values over.
@@ -70,6 +90,13 @@ public:
     // The widgets of the dialog built last.
     ui::ComboBox combo_ssid;
     ui::Entry entry_key;
+
+    // Where pass phrases are kept; made from the settings on first use (tests set their own).
+    std::shared_ptr<CredentialStore> credential_store;
+    std::chrono::milliseconds wifi_scan_timeout{15000};
+    // The USB provisioning's pauses and its restart (tests scale and replace them).
+    Pacing provisioning_pacing;
+    std::function<std::string(const ProgramLaunch&)> replace_process = korvelt::replace_process;
 
     std::optional<std::string> controller_ip() const;
     bool is_scanning() const { return state_->is_scanning.load(); }
@@ -86,11 +113,16 @@ public:
         mutable std::mutex mutex;
         std::optional<std::string> controller_ip, serial_port;
         std::atomic<bool> is_scanning{false};
+        std::atomic<bool> provisioning{false};  // a board is being given its Wi-Fi over USB
     };
 
     struct WifiDialog;
 
 private:
+    CredentialStore& credentials();
+    // The dialog's fields from ~/.wifi_config.json and the credential store.
+    void prefill_from_desktop();
+
     ControllerLinkHost& app_;
     // What the dialogs' handlers reach the manager through; gone with the manager.
     std::shared_ptr<HardwareNetworkManager*> self_ = std::make_shared<HardwareNetworkManager*>(this);

@@ -45,6 +45,8 @@ public:
     // Puts the address into the IP field and disables it; nothing without a field.
     virtual void write_ip_field(const std::string& address) = 0;
     virtual TelemetryDisplay telemetry_display() = 0;
+    // The port of this run's latest USB installation; none before the first.
+    virtual std::optional<std::string> selected_port() const = 0;
 };
 
 // What a controller-link worker keeps of the studio (util/host_reporter.h).

@@ -1,10 +1,13 @@
 // The Wi-Fi dialog: the network's name and pass phrase for a board, built hidden and shown
-// modal a moment later, centred over the main window and following it.
+// modal a moment later, centred over the main window and following it; and its confirm
+// button, which remembers the values and hands them on.
 
 #include "provisioning/wifi_dialog.h"
 
 #include "controller/hardware_network_manager.h"
 #include "dialogs/box_style.h"
+#include "provisioning/credential_store.h"
+#include "provisioning/wifi_record.h"
 #include "tk/callbacks.h"
 #include "ui/kit.h"
 #include "util/convert.h"
@@ -96,6 +99,16 @@ void HardwareNetworkManager::open_wifi_popup() {
                                       {"border_color", "#22223A"}});
     combo_ssid.set(WIFI_SCAN_PLACEHOLDER);
     combo_ssid.pack({{"pady", {0, 15}}});
+    std::weak_ptr<HardwareNetworkManager*> manager = self_;
+    ui::Button(popup, {{"text", "📡 SCAN NETWORKS"},
+                       {"font", {"Consolas", 11, "bold"}},
+                       {"fg_color", "#0066FF"},
+                       {"text_color", "white"},
+                       {"command",
+                        [manager] {
+                            if (auto self = manager.lock()) (*self)->refresh_wifi_list();
+                        }}})
+        .pack({{"pady", 5}});
     field_label(popup, "WPA2 Pre-Shared Key (Passwort):");
     entry_key = ui::Entry(popup, {{"show", "*"},
                                   {"width", 370},
@@ -104,7 +117,7 @@ void HardwareNetworkManager::open_wifi_popup() {
                                   {"border_color", "#22223A"}});
     entry_key.pack({{"pady", {0, 25}}});
     latest_dialog_ = d;
-    std::weak_ptr<HardwareNetworkManager*> manager = self_;
+    prefill_from_desktop();
     ui::Button(popup, {{"text", "⚡ PROVISION & SAVE HARDWARE"},
                        {"font", {"Consolas", 11, "bold"}},
                        {"fg_color", "#00CC66"},
@@ -120,14 +133,34 @@ void HardwareNetworkManager::open_wifi_popup() {
     });
 }
 
+CredentialStore& HardwareNetworkManager::credentials() {
+    if (!credential_store) credential_store = make_credential_store();
+    return *credential_store;
+}
+
+void HardwareNetworkManager::prefill_from_desktop() {
+    const WifiPrefill prefill = read_wifi_prefill(config_path, credentials());
+    if (prefill.ssid) combo_ssid.set(*prefill.ssid);
+    if (prefill.key) entry_key.insert("end", *prefill.key);
+}
+
 void HardwareNetworkManager::send_provisioning() {
     const std::string ssid = py_strip(combo_ssid.get());
     const std::string key = py_strip(entry_key.get());
     if (ssid.empty() || ssid == WIFI_SCAN_PLACEHOLDER) return;
-    if (!installer_callback) return;  // writing the board over USB from here is not built yet
-    if (auto d = latest_dialog_.lock()) d->handed_over = true;
-    installer_callback(ssid, key);
-    combo_ssid.winfo_toplevel().destroy();
+    if (!installer_callback && state_->provisioning) {
+        app_.log_message("⚠️ [USB] A WLAN provisioning is already running; wait for the board's restart.", "warn");
+        return;
+    }
+    remember_wifi(config_path, credentials(), ssid, key);
+    if (installer_callback) {
+        if (auto d = latest_dialog_.lock()) d->handed_over = true;
+        installer_callback(ssid, key);
+        combo_ssid.winfo_toplevel().destroy();
+        return;
+    }
+    app_.log_message("🚀 [USB] Knalle WLAN-Konfiguration für '" + ssid + "' live über USB auf das Board...", "info");
+    run_usb_prov(ssid, key);
 }
 
 }  // namespace korvelt

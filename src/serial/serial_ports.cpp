@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "util/ascii.h"
 #include "util/settings.h"
 
 namespace korvelt::serial {
@@ -49,6 +50,10 @@ std::string usb_id_hex(int id) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "%04X", id & 0xFFFF);
     return buffer;
+}
+
+std::string default_serial_port(const std::string& system_name) {
+    return settings::get_or("KORVELT_DEFAULT_SERIAL_PORT", ascii_lower(system_name) == "linux" ? "/dev/ttyACM0" : "COM4");
 }
 
 std::vector<PortInfo> list_ports() {

@@ -31,4 +31,8 @@ std::string usb_id_hex(int id);
 // In the system's order. Throws PortListError when the system cannot list its ports.
 std::vector<PortInfo> list_ports();
 
+// The board's port when nothing better is known: KORVELT_DEFAULT_SERIAL_PORT, else
+// "/dev/ttyACM0" on Linux and "COM4" on other systems (named as they name themselves).
+std::string default_serial_port(const std::string& system_name);
+
 }  // namespace korvelt::serial

@@ -89,6 +89,7 @@ protected:
         set("KORVELT_TEST_ESPTOOL_LOG", (scratch / "esptool.log").string());
         set("KORVELT_LSOF", STANDIN_DIR + "lsof_standin.sh");
         set("KORVELT_TEST_LSOF_TABLE", (scratch / "lsof.table").string());
+        set("HOME", scratch.path().string());  // the Wi-Fi dialog remembers its network there
     }
     void TearDown() override {
         // A run that came through offers the restart a moment later: not in the next test.

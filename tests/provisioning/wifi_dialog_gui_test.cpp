@@ -1,15 +1,21 @@
 // The Wi-Fi dialog on the real main window: built hidden, shown modal a moment later, centred
-// over the main window and following it, handing its values to a waiting installation or
-// telling it that it was closed.
+// over the main window and following it, pre-filled with the remembered network, scanning
+// the desktop's networks, and handing its values to a waiting installation (or telling it
+// that it was closed) or to the board on USB.
 
 #include "support/dialog_driver.h"  // first: gtest before X11
 
 #include "app/vantor_app.h"
 #include "controller/hardware_network_manager.h"
 #include "provisioning/wifi_dialog.h"
+#include "installer/hardware_installer.h"
+#include "support/fake_board.h"
+#include "support/memory_credential_store.h"
 #include "support/recording_link_host.h"
+#include "support/scoped_env.h"
 #include "support/studio_test.h"
 #include "support/tk_fixture.h"
+#include "ui/combo_box.h"
 #include "util/process.h"
 
 using namespace korvelt;
@@ -29,6 +35,8 @@ protected:
         StudioTest::SetUp();
         host.main = app->root;
         manager.emplace(host);
+        manager->config_path = scratch / ".wifi_config.json";
+        manager->credential_store = store;
         manager->installer_callback = [this](const std::string& ssid, const std::string& key) {
             handed.emplace_back(ssid, key);
         };
@@ -55,6 +63,8 @@ protected:
         press(find_button(dialog(), "⚡ PROVISION & SAVE HARDWARE"));
     }
 
+    ScratchDir scratch;
+    std::shared_ptr<MemoryCredentialStore> store = std::make_shared<MemoryCredentialStore>();
     MainWindowHost host;
     std::optional<HardwareNetworkManager> manager;
     std::vector<std::pair<std::string, std::string>> handed;
@@ -98,6 +108,39 @@ TEST_F(WifiDialog, ConfirmHandsTheTrimmedValuesOverAndCloses) {
     EXPECT_TRUE(dialog().is_null());
     EXPECT_EQ(closed, 0);
     EXPECT_TRUE(host.events().empty());  // nothing logged
+    // Remembered before the hand-off: the name in the file, the pass phrase in the store.
+    EXPECT_EQ(read_file(scratch / ".wifi_config.json"), R"({"ssid": "Reef Tank"})");
+    EXPECT_EQ(store->secrets, (std::map<std::string, std::string>{{"Reef Tank", "s3cret"}}));
+}
+
+TEST_F(WifiDialog, OpensWithTheRememberedNetworkAndScanReplacesItOnlyWithFoundNames) {
+    write_file(scratch / ".wifi_config.json", R"({"ssid": "Reef"})");
+    store->secrets = {{"Reef", "reef-key"}};
+    manager->open_wifi_popup();
+    ASSERT_TRUE(tk::pump_until([] { return dialog().state() == "normal"; }, 2s));
+    EXPECT_EQ(manager->combo_ssid.get(), "Reef");
+    EXPECT_EQ(manager->entry_key.get(), "reef-key");
+    EXPECT_EQ(manager->combo_ssid.cget("values").strings(), ui::StringList{WIFI_SCAN_PLACEHOLDER});
+
+    // Names from anyone's radio stay words: this one would touch a file if Tk ran it.
+    const std::filesystem::path touched = std::filesystem::current_path() / "x";
+    std::filesystem::remove(touched);
+    write_file(scratch / "scan.txt", "Lab\\:2\nReef\na[exec touch x]{$HOME\nLab\\:2\n");
+    ScopedEnv output("KORVELT_TEST_WIFI_OUTPUT", (scratch / "scan.txt").string());
+    press(find_button(dialog(), "📡 SCAN NETWORKS"));
+    tk::pump_until([] { return false; }, 100ms);
+    const ui::StringList found{"Lab:2", "Reef", "a[exec touch x]{$HOME"};
+    EXPECT_EQ(manager->combo_ssid.cget("values").strings(), found);
+    EXPECT_EQ(manager->combo_ssid.get(), "Lab:2");
+    EXPECT_FALSE(std::filesystem::exists(touched));
+
+    // A scan that finds nothing changes nothing.
+    manager->combo_ssid.set("typed by hand");
+    ScopedEnv failing("KORVELT_TEST_WIFI_MODE", "fail");
+    press(find_button(dialog(), "📡 SCAN NETWORKS"));
+    tk::pump_until([] { return false; }, 100ms);
+    EXPECT_EQ(manager->combo_ssid.cget("values").strings(), found);
+    EXPECT_EQ(manager->combo_ssid.get(), "typed by hand");
 }
 
 TEST_F(WifiDialog, ClosingItTellsTheOpenerOnceAndLeavesInertFollowers) {
@@ -118,15 +161,75 @@ TEST_F(WifiDialog, ClosingItTellsTheOpenerOnceAndLeavesInertFollowers) {
     EXPECT_TRUE(handed.empty());
 }
 
+// With no installation waiting, the studio's own manager gives the board on USB the network
+// and restarts; here the restart is injected and fails, so its failure path shows too.
+TEST_F(WifiDialog, WithNoInstallationWaitingTheBoardOnUsbGetsItAndTheStudioRestartsHidden) {
+    HardwareNetworkManager& own = *app->network_manager;
+    std::filesystem::create_directories(scratch / "board");
+    FakeBoard board(scratch / "ttyACM0");
+    board.play_micropython(scratch / "board");
+    app->hardware_installer->selected_port = board.link().string();
+    own.config_path = scratch / ".wifi_config.json";
+    own.credential_store = store;
+    own.provisioning_pacing = Pacing(0.01);
+    std::vector<std::string> window_at_restart;
+    own.replace_process = [&](const ProgramLaunch&) {
+        window_at_restart.push_back(app->root.state());
+        return std::string("not in a test");
+    };
+    std::string box;
+    std::function<void()> answer = [&] {
+        when_box_opens(app->root, [&](ui::Toplevel b) {
+            if (b.title() == WIFI_DIALOG_TITLE) return answer();
+            box = b.title();
+            for (const std::string& t : label_texts(b)) box += " | " + t;
+            press(find_button(b, "OK"));
+        }, nullptr, 1000);
+    };
+    answer();
+
+    own.open_wifi_popup();
+    ASSERT_TRUE(tk::pump_until([] { return dialog().state() == "normal"; }, 2s));
+    own.combo_ssid.set(" Reef ");
+    own.entry_key.insert("end", "s3cret");
+    press(find_button(dialog(), "⚡ PROVISION & SAVE HARDWARE"));
+    press(find_button(dialog(), "⚡ PROVISION & SAVE HARDWARE"));  // refused while the first runs
+    EXPECT_FALSE(dialog().is_null());  // it stays until the restart
+    EXPECT_EQ(count_in_new_log("🚀 [USB] Knalle WLAN-Konfiguration für 'Reef' live über USB auf das Board..."), 1u);
+    EXPECT_EQ(count_in_new_log("already running"), 1u);
+
+    ASSERT_TRUE(tk::pump_until([&] { return !box.empty(); }, 10s));
+    EXPECT_EQ(window_at_restart, std::vector<std::string>{"withdrawn"});
+    EXPECT_EQ(app->root.state(), "normal");  // shown again when the restart failed
+    EXPECT_EQ(box, "WLAN Provisioning Error | ⚡ WLAN Provisioning Error | The board's Wi-Fi could not be set over USB:\nthe studio could not be "
+                   "restarted: not in a test");
+    EXPECT_EQ(read_file(scratch / "board" / "wlan.json"), R"({"ssid": "Reef", "password": "s3cret"})");
+    EXPECT_EQ(count_in_new_log("🔄 [USB] Starte App Hot-Reload..."), 1u);
+    EXPECT_EQ(new_log().find("s3cret"), std::string::npos);
+
+    own.replace_process = korvelt::replace_process;
+    own.provisioning_pacing = Pacing();
+    own.credential_store.reset();
+    own.config_path = std::filesystem::path(std::getenv("HOME")) / ".wifi_config.json";
+    app->hardware_installer->selected_port.reset();
+}
+
 TEST_F(WifiDialog, DISABLED_ScreenshotOfTheDialog) {
+    const auto shoot = [](const std::string& name) {
+        tk::pump_until([] { return false; }, 300ms);
+        const std::string file = (std::filesystem::path(KORVELT_BINARY_DIR) / name).string();
+        EXPECT_EQ(run_process({"import", "-window", "root", file}).exit_code, 0);
+    };
+    write_file(scratch / ".wifi_config.json", R"({"ssid": "Reef Tank 5G"})");
+    store->secrets = {{"Reef Tank 5G", "s3cret-key"}};
     manager->open_wifi_popup();
     tk::pump_until([] { return dialog().state() == "normal"; }, 2s);
-    manager->combo_ssid.set("Reef Tank 5G");
-    manager->entry_key.insert("end", "s3cret-key");
-    tk::pump_until([] { return false; }, 300ms);
-    EXPECT_EQ(run_process({"import", "-window", "root", (std::filesystem::path(KORVELT_BINARY_DIR) / "wifi_dialog.png").string()})
-                  .exit_code,
-              0);
+    shoot("wifi_dialog.png");
+    write_file(scratch / "scan.txt", "Aquarium Lab\nReef Tank 5G\nCaf\xc3\xa9 \xf0\x9f\x90\xa0\n");
+    ScopedEnv output("KORVELT_TEST_WIFI_OUTPUT", (scratch / "scan.txt").string());
+    press(find_button(dialog(), "📡 SCAN NETWORKS"));
+    manager->combo_ssid.open_dropdown();
+    shoot("wifi_dialog_scanned.png");
 }
 
 }  // namespace

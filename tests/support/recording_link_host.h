@@ -40,6 +40,7 @@ public:
         set_field(address);
     }
     TelemetryDisplay telemetry_display() override { return display; }
+    std::optional<std::string> selected_port() const override { return installer_port; }
 
     void set_field(std::optional<std::string> text) {
         std::lock_guard lock(mutex_);
@@ -48,6 +49,7 @@ public:
 
     ModePtr mode;
     TelemetryDisplay display;
+    std::optional<std::string> installer_port;
 
 private:
     std::optional<std::string> field_;

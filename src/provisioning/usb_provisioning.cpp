@@ -1,0 +1,140 @@
+#include "provisioning/usb_provisioning.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "controller/hardware_network_manager.h"
+#include "installer/raw_repl.h"
+#include "installer/usb_scan.h"
+#include "serial/serial_link.h"
+#include "tk/interp.h"
+#include "util/ascii.h"
+#include "util/console.h"
+#include "util/convert.h"
+#include "util/paths.h"
+#include "util/system_name.h"
+#include "util/worker.h"
+
+namespace korvelt {
+
+namespace {
+
+bool is_board(const serial::PortInfo& port) {
+    const bool known_vendor = port.vid && std::any_of(VALID_VENDORS.begin(), VALID_VENDORS.end(),
+                                                      [&](const auto& vendor) { return vendor.first == *port.vid; });
+    return known_vendor || ascii_lower(port.description).find("espressif") != std::string::npos;
+}
+
+// The last board of each kind in listing order, the ttyACM one first; none off Linux.
+std::optional<std::string> search_board(const std::string& system_name,
+                                        const std::vector<serial::PortInfo>& ports) {
+    if (ascii_lower(system_name) != "linux") return std::nullopt;
+    std::optional<std::string> acm, usb;
+    for (const serial::PortInfo& port : ports) {
+        if (!is_board(port)) continue;
+        const std::string device = ascii_lower(port.device);
+        if (device.find("ttyacm") != std::string::npos)
+            acm = port.device;
+        else if (device.find("ttyusb") != std::string::npos)
+            usb = port.device;
+    }
+    return acm ? acm : usb;
+}
+
+const std::string PROVISIONING_FAILED = "❌ [USB] WLAN provisioning failed: ";
+
+}  // namespace
+
+std::string provisioning_port(const std::optional<std::string>& selected_port, const std::string& system_name,
+                              const std::function<std::vector<serial::PortInfo>()>& list_ports) {
+    std::optional<std::string> name;
+    if (selected_port && !selected_port->empty()) name = py_strip(selected_port->substr(0, selected_port->find(" - ")));
+    if (!name || name->empty() || name->find("COM") != std::string::npos) name = search_board(system_name, list_ports());
+    return name ? *name : serial::default_serial_port(system_name);
+}
+
+void write_wlan_over_usb(const std::string& port, const std::string& ssid, const std::string& key,
+                         const Pacing& pacing, const std::function<void(const std::string&)>& log) {
+    serial::SerialLink link(port, {.baud = 115200, .read_timeout = pacing.bound(2.0), .write_timeout = std::nullopt});
+    link.discard_input();
+    link.discard_output();
+    link.write(std::string(raw_repl::INTERRUPT) + std::string(raw_repl::INTERRUPT));
+    pacing.pause(0.6);
+    link.discard_input();
+    link.write(raw_repl::ENTER_RAW);
+    pacing.pause(0.6);
+    const std::string command = raw_repl::wifi_file_command(ssid, key);  // never printed: it holds the key
+    log("✍️ [USB] Brenne wlan.json in den Chip-Kernel...");
+    link.write(command);
+    pacing.pause(0.5);
+    link.write(raw_repl::RUN);
+    pacing.pause(1.0);
+    const std::string reply = link.read(1000);
+    console::line("RAW Antwort: " +
+                  raw_repl::mask_secret(raw_repl::bytes_literal(raw_repl::mask_secret(reply, key)), key));
+    link.write(raw_repl::RUN);  // at the empty prompt: a soft reset
+    pacing.pause(0.6);
+    console::line("🔄 [USB] WLAN gespeichert - sende machine.reset()");
+    link.write("import machine; machine.reset()\n");
+    pacing.pause(0.5);
+    link.write(raw_repl::RUN);
+    pacing.pause(3.0);
+}
+
+void HardwareNetworkManager::run_usb_prov(const std::string& ssid, const std::string& key) {
+    state_->provisioning = true;  // until the restart, or a failure
+    const std::optional<std::string> selected = app_.selected_port();  // read here, on the GUI thread
+    const std::shared_ptr<State> state = state_;
+    const LinkReporterPtr reporter = reporter_;
+    const Pacing pacing = provisioning_pacing;
+    const auto replace = replace_process;
+
+    // Every failure ends here: the port is closed, the studio and the dialog stay, and the
+    // user may try again.
+    auto fail = [state, reporter, key](const std::string& error) {
+        const std::string shown = raw_repl::mask_secret(error, key);
+        console::line("❌ [CRITICAL] Injektion gescheitert: " + shown);
+        reporter->log(PROVISIONING_FAILED + shown, "err");
+        reporter->post([shown](ControllerLinkHost& host) {
+            host.show_error("WLAN Provisioning Error", "The board's Wi-Fi could not be set over USB:\n" + shown);
+        });
+        state->provisioning = false;
+    };
+
+    // The restart runs on the GUI thread, so the hide is done before the process goes.
+    auto restart = [fail, replace](ControllerLinkHost& host) {
+        const ui::Widget main = host.window();
+        if (!main.is_null()) {
+            tk::try_call({"wm", "withdraw", main.path()});
+            tk::try_call({"update", "idletasks"});
+        }
+        const std::string error = replace(restart_launch(std::nullopt, current_arguments(), executable_path().string()));
+        if (!main.is_null()) tk::try_call({"wm", "deiconify", main.path()});
+        fail("the studio could not be restarted: " + error);
+    };
+
+    try {
+        start_worker("WLAN provisioning", [=] {
+        try {
+            const std::string port = provisioning_port(selected, system_name(), serial::list_ports);
+            reporter->log("📥 [RAW-REPL] Knalle wlan.json unblockiert auf " + port + "...");
+            write_wlan_over_usb(port, ssid, key, pacing, [&](const std::string& line) { reporter->log(line); });
+            console::line("🔄 [USB] WLAN gespeichert - starte ESP neu...");
+            pacing.pause(1.0);
+            console::line("🔌 [USB] Port erfolgreich geschlossen. Board-CPU startet jetzt im WLAN...");
+            reporter->log("🎉 [USB] Hardware bootet neu! Initiiere App-Purge & Hot-Reload...");
+            reporter->log("⏳ [USB] Warte auf ESP Netzwerkstart...");
+            pacing.pause(10.0);
+            reporter->log("🔄 [USB] Starte App Hot-Reload...");
+            reporter->post(restart);
+        } catch (const std::exception& e) {
+            fail(e.what());
+        }
+        });
+    } catch (...) {
+        state_->provisioning = false;
+        throw;
+    }
+}
+
+}  // namespace korvelt

@@ -1,0 +1,36 @@
+#pragma once
+// The desktop's memory of the network it last gave a board: its name in ~/.wifi_config.json,
+// its pass phrase in the credential store. The file is written {"ssid": "…"} (ASCII, no
+// line end), private to the user, and never holds the pass phrase; files of earlier
+// versions may carry a "key" member, which is still read.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace korvelt {
+
+class CredentialStore;
+
+// {"ssid": "…"} with every character outside printable ASCII escaped.
+std::string wifi_config_text(const std::string& ssid);
+
+// Remembers the network: the file anew (mode 0600), then the pass phrase in the store.
+// Both are tried; a failure of either is dropped without a word, as the desktop may have
+// no writable home or no store.
+void remember_wifi(const std::filesystem::path& config_file, CredentialStore& store, const std::string& ssid,
+                   const std::string& key);
+
+// What the dialog opens with; an unset member leaves its field as built.
+struct WifiPrefill {
+    std::optional<std::string> ssid;
+    std::optional<std::string> key;
+};
+
+// Nothing without the file. Otherwise the file's "ssid" ("" when it has none), then its
+// "key", or else the store's secret for a non-empty name. A failure (unreadable file, not
+// JSON, not an object, a member that is no text, an unreachable store) ends the reading
+// silently and keeps what was read before it.
+WifiPrefill read_wifi_prefill(const std::filesystem::path& config_file, CredentialStore& store);
+
+}  // namespace korvelt

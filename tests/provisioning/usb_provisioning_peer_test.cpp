@@ -1,0 +1,125 @@
+// The board's Wi-Fi over USB against the fake MicroPython board: the bytes and pauses of the
+// exchange, the restart that follows, and the failures that keep the studio as it was.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "controller/hardware_network_manager.h"
+#include "installer/raw_repl.h"
+#include "support/fake_board.h"
+#include "support/recording_link_host.h"
+#include "support/tk_fixture.h"
+#include "util/paths.h"
+
+using namespace korvelt;
+using namespace korvelt::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+class UsbProvisioning : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(scratch / "board");
+        board.play_micropython(scratch / "board");
+        host.installer_port = board.link().string() + " - Korvelt board";
+        manager.provisioning_pacing = Pacing(0.02);
+        manager.provisioning_pacing.on_pause = [this](double s) {
+            std::lock_guard lock(mutex);
+            pauses.push_back(s);
+        };
+        manager.replace_process = [this](const ProgramLaunch& launch) {
+            launches.push_back(launch);  // runs on the test's thread, which drains the posts
+            return std::string("not in a test");
+        };
+    }
+    std::vector<double> paused() {
+        std::lock_guard lock(mutex);
+        return pauses;
+    }
+
+    ScratchDir scratch;
+    FakeBoard board{scratch / "ttyACM0"};
+    RecordingLinkHost host;
+    HardwareNetworkManager manager{host};
+    std::mutex mutex;
+    std::vector<double> pauses;
+    std::vector<ProgramLaunch> launches;
+};
+
+TEST_F(UsbProvisioning, WritesWlanJsonResetsTheBoardAndRestartsTheStudio) {
+    const std::string ssid = "Tank 'a' \"b\" \\ \xf0\x9f\x90\xa0", key = "p'w\"\\d caf\xc3\xa9";
+    ::testing::internal::CaptureStdout();
+    manager.run_usb_prov(ssid, key);
+    ASSERT_TRUE(host.wait_for("log err", 20s));
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(board.received(), "\x03\x03\x01" + raw_repl::wifi_file_command(ssid, key) + "\x04\x04" +
+                                    "import machine; machine.reset()\n\x04");
+    EXPECT_EQ(read_file(scratch / "board" / "wlan.json"),
+              R"({"ssid": "Tank 'a' \"b\" \\ \ud83d\udc20", "password": "p'w\"\\d caf\u00e9"})");
+    EXPECT_EQ(paused(), (std::vector<double>{0.6, 0.6, 0.5, 1.0, 0.6, 0.5, 3.0, 1.0, 10.0}));
+    EXPECT_NE(printed.find("RAW Antwort: b'raw REPL; CTRL-B to exit\\r\\n>OK\\x04\\x04>'"), std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("🔄 [USB] WLAN gespeichert - sende machine.reset()"), std::string::npos);
+    EXPECT_EQ(printed.find("p'w"), std::string::npos) << "the pass phrase reached standard output";
+
+    // The restart is the studio's own executable with its arguments unchanged.
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].file, executable_path().string());
+    EXPECT_EQ(launches[0].argv, current_arguments());
+    const std::string port = board.link().string();
+    EXPECT_EQ(host.events("log info"),
+              (std::vector<std::string>{"log info 📥 [RAW-REPL] Knalle wlan.json unblockiert auf " + port + "...",
+                                        "log info ✍️ [USB] Brenne wlan.json in den Chip-Kernel...",
+                                        "log info 🎉 [USB] Hardware bootet neu! Initiiere App-Purge & Hot-Reload...",
+                                        "log info ⏳ [USB] Warte auf ESP Netzwerkstart...",
+                                        "log info 🔄 [USB] Starte App Hot-Reload..."}));
+    // This restart could not be made: said so, and nothing else lost.
+    EXPECT_EQ(host.events("log err"),
+              (std::vector<std::string>{
+                  "log err ❌ [USB] WLAN provisioning failed: the studio could not be restarted: not in a test"}));
+}
+
+TEST_F(UsbProvisioning, ASilentBoardStillEndsInTheRestart) {
+    board.fault("silent on");
+    const auto started = std::chrono::steady_clock::now();
+    manager.run_usb_prov("Reef", "");
+    ASSERT_TRUE(host.wait_for("log err", 20s));
+    EXPECT_EQ(launches.size(), 1u);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 40ms);  // the read waited its (scaled) 2 s
+}
+
+TEST_F(UsbProvisioning, ALostOrMissingBoardFailsWithoutRestarting) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::string error;
+    };
+    const std::string port = board.link().string();
+    const Case cases[] = {
+        {"the board goes after the file command", [&] { board.fault("vanish 1"); }, port + ": the port went away"},
+        {"no board at the port", [&] { host.installer_port = (scratch / "ttyACM9").string(); },
+         (scratch / "ttyACM9").string() + ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        host.clear();
+        c.arrange();
+        ::testing::internal::CaptureStdout();
+        manager.run_usb_prov("Reef", "s3cret");
+        ASSERT_TRUE(host.wait_for("error", 20s)) << c.what;
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find("❌ [CRITICAL] Injektion gescheitert: " + c.error), std::string::npos) << printed;
+        EXPECT_EQ(host.events("log err"),
+                  (std::vector<std::string>{"log err ❌ [USB] WLAN provisioning failed: " + c.error}))
+            << c.what;
+        EXPECT_EQ(host.events("error"),
+                  (std::vector<std::string>{"error WLAN Provisioning Error: The board's Wi-Fi could not be set over "
+                                            "USB:\n" + c.error}))
+            << c.what;
+        EXPECT_TRUE(launches.empty()) << c.what;
+    }
+}
+
+}  // namespace
