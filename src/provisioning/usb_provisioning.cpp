@@ -113,8 +113,7 @@ void HardwareNetworkManager::run_usb_prov(const std::string& ssid, const std::st
         fail("the studio could not be restarted: " + error);
     };
 
-    try {
-        start_worker("WLAN provisioning", [=] {
+    auto run = [=] {
         try {
             const std::string port = provisioning_port(selected, system_name(), serial::list_ports);
             reporter->log("📥 [RAW-REPL] Knalle wlan.json unblockiert auf " + port + "...");
@@ -130,7 +129,9 @@ void HardwareNetworkManager::run_usb_prov(const std::string& ssid, const std::st
         } catch (const std::exception& e) {
             fail(e.what());
         }
-        });
+    };
+    try {
+        start_worker("WLAN provisioning", run);
     } catch (...) {
         state_->provisioning = false;
         throw;

@@ -53,6 +53,19 @@ ui::Label field_label(const ui::Widget& parent, const std::string& text) {
     return label;
 }
 
+// A button that runs one of the manager's methods, while the manager lives.
+ui::Button action_button(const ui::Widget& parent, const std::string& text, const std::string& face,
+                         const std::string& text_colour, std::weak_ptr<HardwareNetworkManager*> manager,
+                         void (HardwareNetworkManager::*action)()) {
+    return ui::Button(parent, {{"text", text},
+                               {"font", {"Consolas", 11, "bold"}},
+                               {"fg_color", face},
+                               {"text_color", text_colour},
+                               {"command", [manager, action] {
+                                    if (auto self = manager.lock()) ((*self)->*action)();
+                                }}});
+}
+
 }  // namespace
 
 std::string wifi_dialog_geometry(int root_x, int root_y, int width, int height) {
@@ -99,15 +112,7 @@ void HardwareNetworkManager::open_wifi_popup() {
                                       {"border_color", "#22223A"}});
     combo_ssid.set(WIFI_SCAN_PLACEHOLDER);
     combo_ssid.pack({{"pady", {0, 15}}});
-    std::weak_ptr<HardwareNetworkManager*> manager = self_;
-    ui::Button(popup, {{"text", "📡 SCAN NETWORKS"},
-                       {"font", {"Consolas", 11, "bold"}},
-                       {"fg_color", "#0066FF"},
-                       {"text_color", "white"},
-                       {"command",
-                        [manager] {
-                            if (auto self = manager.lock()) (*self)->refresh_wifi_list();
-                        }}})
+    action_button(popup, "📡 SCAN NETWORKS", "#0066FF", "white", self_, &HardwareNetworkManager::refresh_wifi_list)
         .pack({{"pady", 5}});
     field_label(popup, "WPA2 Pre-Shared Key (Passwort):");
     entry_key = ui::Entry(popup, {{"show", "*"},
@@ -118,14 +123,8 @@ void HardwareNetworkManager::open_wifi_popup() {
     entry_key.pack({{"pady", {0, 25}}});
     latest_dialog_ = d;
     prefill_from_desktop();
-    ui::Button(popup, {{"text", "⚡ PROVISION & SAVE HARDWARE"},
-                       {"font", {"Consolas", 11, "bold"}},
-                       {"fg_color", "#00CC66"},
-                       {"text_color", "#13131F"},
-                       {"command",
-                        [manager] {
-                            if (auto self = manager.lock()) (*self)->send_provisioning();
-                        }}})
+    action_button(popup, "⚡ PROVISION & SAVE HARDWARE", "#00CC66", "#13131F", self_,
+                  &HardwareNetworkManager::send_provisioning)
         .pack({{"pady", 15}});
 
     popup.after(150, [weak] {
