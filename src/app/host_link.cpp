@@ -178,11 +178,11 @@ void VantorApp::HostLink::set_network_headers(const std::string& title, const st
     }
 }
 
-// Of the widgets the telemetry looks for, the window has only the monitor bars.
 std::optional<std::string> VantorApp::HostLink::selected_port() const {
     return app_.hardware_installer ? app_.hardware_installer->selected_port : std::nullopt;
 }
 
+// Of the widgets the telemetry looks for, the window has only the monitor bars.
 TelemetryDisplay VantorApp::HostLink::telemetry_display() {
     TelemetryDisplay display;
     if (!app_.monitor_bars.empty()) {

@@ -5,7 +5,6 @@
 #include "controller/hardware_network_manager.h"
 #include "installer/flash_overlay.h"
 #include "tk/interp.h"
-#include "util/ascii.h"
 #include "util/console.h"
 #include "util/paths.h"
 #include "util/settings.h"
@@ -81,7 +80,7 @@ std::string HardwareInstaller::system_name_now() const { return os_name.empty() 
 
 std::string HardwareInstaller::detect_linux_distro() const {
     const std::string name = system_name_now();
-    if (ascii_lower(name) == "linux") return linux_distro_name(etc_root);
+    if (is_linux(name)) return linux_distro_name(etc_root);
     return name;
 }
 

@@ -1,8 +1,8 @@
 #include "installer/port_usage.h"
 
-#include "util/ascii.h"
 #include "util/process.h"
 #include "util/settings.h"
+#include "util/system_name.h"
 
 namespace korvelt {
 
@@ -27,7 +27,7 @@ PortUsage parse_lsof_fields(std::string_view output) {
 
 PortUsage get_port_usage(const std::string& device, std::string_view system_name, const InstallerLog& log,
                          const Pacing& pacing) {
-    if (ascii_lower(system_name) != "linux") return {};
+    if (!is_linux(system_name)) return {};
     const std::string lsof = settings::get_or("KORVELT_LSOF", "lsof");
     if (!find_program(lsof)) return {};
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "util/ascii.h"
+#include "util/system_name.h"
 
 namespace korvelt {
 
@@ -10,13 +11,6 @@ namespace {
 
 // A missing id reads as 0000.
 std::string hex4(std::optional<int> id) { return serial::usb_id_hex(id.value_or(0)); }
-
-std::optional<std::string_view> valid_vendor(std::optional<int> vid) {
-    if (!vid) return std::nullopt;
-    for (const auto& [id, name] : VALID_VENDORS)
-        if (id == *vid) return name;
-    return std::nullopt;
-}
 
 bool names_supported_bridge(const std::string& description) {
     const std::string lower = ascii_lower(description);
@@ -51,6 +45,13 @@ PortRecord record_of(const serial::PortInfo& port) {
 
 }  // namespace
 
+std::optional<std::string_view> valid_vendor(std::optional<int> vid) {
+    if (!vid) return std::nullopt;
+    for (const auto& [id, name] : VALID_VENDORS)
+        if (id == *vid) return name;
+    return std::nullopt;
+}
+
 std::string stable_id(std::optional<int> vid, std::optional<int> pid, const std::string& serial,
                       const std::string& hwid) {
     return hex4(vid) + ":" + hex4(pid) + ":" + (serial.empty() ? hwid : serial);
@@ -60,7 +61,7 @@ std::vector<PortRecord> scan_usb_devices(const PortLister& list, std::string_vie
                                          const UsageCheck& usage, const InstallerLog& log) {
     std::vector<PortRecord> records;
     try {
-        const bool on_linux = ascii_lower(system_name) == "linux";
+        const bool on_linux = is_linux(system_name);
         for (const serial::PortInfo& port : list()) {
             PortRecord record = record_of(port);
             if (on_linux && !((valid_vendor(record.vid) || names_supported_bridge(record.product)) &&

@@ -23,6 +23,9 @@ inline constexpr std::array<std::pair<int, std::string_view>, 3> VALID_VENDORS{{
     {0x1A86, "QinHeng Electronics"},
 }};
 
+// The VALID_VENDORS name of a USB vendor id; none for another vendor or no id.
+std::optional<std::string_view> valid_vendor(std::optional<int> vid);
+
 // Words in a port's description that mark it as a board's bridge.
 inline constexpr std::array<std::string_view, 4> SUPPORTED_DESCRIPTION_WORDS{"espressif", "cp210", "ch340", "ch341"};
 

@@ -1,6 +1,5 @@
 #include "provisioning/usb_provisioning.h"
 
-#include <algorithm>
 #include <exception>
 
 #include "controller/hardware_network_manager.h"
@@ -20,15 +19,13 @@ namespace korvelt {
 namespace {
 
 bool is_board(const serial::PortInfo& port) {
-    const bool known_vendor = port.vid && std::any_of(VALID_VENDORS.begin(), VALID_VENDORS.end(),
-                                                      [&](const auto& vendor) { return vendor.first == *port.vid; });
-    return known_vendor || ascii_lower(port.description).find("espressif") != std::string::npos;
+    return valid_vendor(port.vid) || ascii_lower(port.description).find("espressif") != std::string::npos;
 }
 
 // The last board of each kind in listing order, the ttyACM one first; none off Linux.
 std::optional<std::string> search_board(const std::string& system_name,
                                         const std::vector<serial::PortInfo>& ports) {
-    if (ascii_lower(system_name) != "linux") return std::nullopt;
+    if (!is_linux(system_name)) return std::nullopt;
     std::optional<std::string> acm, usb;
     for (const serial::PortInfo& port : ports) {
         if (!is_board(port)) continue;
@@ -40,8 +37,6 @@ std::optional<std::string> search_board(const std::string& system_name,
     }
     return acm ? acm : usb;
 }
-
-const std::string PROVISIONING_FAILED = "❌ [USB] WLAN provisioning failed: ";
 
 }  // namespace
 
@@ -94,7 +89,7 @@ void HardwareNetworkManager::run_usb_prov(const std::string& ssid, const std::st
     auto fail = [state, reporter, key](const std::string& error) {
         const std::string shown = raw_repl::mask_secret(error, key);
         console::line("❌ [CRITICAL] Injektion gescheitert: " + shown);
-        reporter->log(PROVISIONING_FAILED + shown, "err");
+        reporter->log("❌ [USB] WLAN provisioning failed: " + shown, "err");
         reporter->post([shown](ControllerLinkHost& host) {
             host.show_error("WLAN Provisioning Error", "The board's Wi-Fi could not be set over USB:\n" + shown);
         });

@@ -178,13 +178,7 @@ std::vector<std::string> HardwareNetworkManager::scan_wifi_macos() const {
 
 std::vector<std::string> HardwareNetworkManager::scan_wifi_networks() const {
     const std::optional<WifiTool> tool = wifi_tool_for(system_name());
-    if (!tool) return {};
-    switch (*tool) {
-        case WifiTool::nmcli: return scan_wifi_linux();
-        case WifiTool::netsh: return scan_wifi_windows();
-        case WifiTool::airport: break;
-    }
-    return scan_wifi_macos();
+    return tool ? scan_with(*tool, wifi_scan_timeout) : std::vector<std::string>{};
 }
 
 void HardwareNetworkManager::refresh_wifi_list() {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "util/ascii.h"
 #include "util/settings.h"
+#include "util/system_name.h"
 
 namespace korvelt::serial {
 
@@ -53,7 +53,7 @@ std::string usb_id_hex(int id) {
 }
 
 std::string default_serial_port(const std::string& system_name) {
-    return settings::get_or("KORVELT_DEFAULT_SERIAL_PORT", ascii_lower(system_name) == "linux" ? "/dev/ttyACM0" : "COM4");
+    return settings::get_or("KORVELT_DEFAULT_SERIAL_PORT", is_linux(system_name) ? "/dev/ttyACM0" : "COM4");
 }
 
 std::vector<PortInfo> list_ports() {

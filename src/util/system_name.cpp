@@ -2,6 +2,8 @@
 
 #include <sys/utsname.h>
 
+#include "util/ascii.h"
+
 namespace korvelt {
 
 std::string system_name() {
@@ -9,5 +11,7 @@ std::string system_name() {
     if (uname(&uts) != 0) return "";
     return uts.sysname;
 }
+
+bool is_linux(std::string_view system_name) { return ascii_lower(system_name) == "linux"; }
 
 }  // namespace korvelt
