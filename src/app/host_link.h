@@ -13,6 +13,7 @@
 #include "installer/hardware_installer.h"
 #include "mainwindow/toolbar_buttons.h"
 #include "profiles/profile_files_host.h"
+#include "provisioning/device_management.h"
 #include "sidebars/mode_sidebar.h"
 #include "sidebars/right_sidebar.h"
 #include "simulation/live_effects.h"
@@ -36,7 +37,8 @@ class VantorApp::HostLink final : public EditorHost,
                                   public BoardSearchHost,
                                   public ManualTimeHost,
                                   public TemplatesHost,
-                                  public InstallerHost {
+                                  public InstallerHost,
+                                  public DeviceManagementHost {
 public:
     explicit HostLink(VantorApp& app) : app_(app) {}
 
@@ -148,6 +150,13 @@ public:
     std::unique_ptr<HardwareNetworkManager> make_network_manager() override {
         return std::make_unique<HardwareNetworkManager>(*this);
     }
+
+    // The system management (its address is controller_ip above).
+    void store_board_identity(const std::string& hardware_id, const std::string& ssid) override {
+        app_.discovery->hardware_id.set(hardware_id);
+        app_.discovery->real_ssid.set(ssid);
+    }
+    void start_hardware_setup_process(bool repair) override { app_.start_hardware_setup_process(repair); }
 
 private:
     VantorApp& app_;

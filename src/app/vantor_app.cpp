@@ -72,7 +72,7 @@ VantorApp::VantorApp()
     network_manager = std::make_unique<HardwareNetworkManager>(*host_link_);
     live_effects = std::make_shared<LiveEffects>(*host_link_);
     hardware_installer = std::make_unique<HardwareInstaller>(*host_link_, BASE_DIR);
-    device_management = std::make_unique<DeviceManagement>();
+    device_management = std::make_unique<DeviceManagement>(*host_link_);
     effects_engine = std::make_shared<CloudDriftEngine>();
     thunder_engine = std::make_unique<ThunderstormEngine>();
     cloud_engine = effects_engine;

@@ -61,6 +61,24 @@ inline void send_wm_delete(const ui::Widget& window) {
     korvelt::testing::send_close_request(display, wrapper);
 }
 
+// Minimises a top-level window the way a window manager does: Tk's wrapper around it (the
+// parent of the window "wm frame" names while nothing reparents it) is unmapped and marked
+// iconic behind Tk's back.
+inline void minimise_as_window_manager(const ui::Widget& window) {
+    Display* display = Tk_Display(Tk_MainWindow(tk::interp()));
+    Window root = 0, wrapper = 0, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(display, std::stoul(tk::call({"wm", "frame", window.path()}), nullptr, 16), &root, &wrapper,
+               &children, &count);
+    if (children) XFree(children);
+    const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+    const long iconic[2] = {3, 0};  // IconicState, no icon window
+    XChangeProperty(display, wrapper, wm_state, wm_state, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(iconic), 2);
+    XUnmapWindow(display, wrapper);
+    XFlush(display);
+}
+
 // A click on a widget as the pointer makes it: press and release at its corner.
 inline void press(const ui::Widget& w) {
     tk::call({"update"});
