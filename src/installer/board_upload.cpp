@@ -15,6 +15,7 @@
 #include "installer/raw_repl.h"
 #include "serial/serial_link.h"
 #include "util/console.h"
+#include "util/convert.h"
 #include "util/safe_file.h"
 #include "util/utf8.h"
 
@@ -63,7 +64,7 @@ bool HardwareInstaller::upload_board_files() {
         console::line("BASE_DIR: " + base_dir.string());
         for (const fs::path* path : {&boot_py_path, &effects_path, &preset_manager_path, &controller_profiles_path, &main_path})
             console::line("FILE: " + path->string());
-        console::line(std::string("MAIN EXISTS: ") + (fs::exists(main_path, ec) ? "True" : "False"));
+        console::line(std::string("MAIN EXISTS: ") + py_bool(fs::exists(main_path, ec)));
         if (const auto size = fs::file_size(main_path, ec); !ec) console::line("MAIN SIZE: " + std::to_string(size));
 
         log("⏳ [SYSTEM] Waiting for MicroPython REPL after firmware flash...");

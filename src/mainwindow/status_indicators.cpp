@@ -1,10 +1,11 @@
 #include "mainwindow/status_indicators.h"
 
+#include "util/convert.h"
+
 namespace korvelt {
 
 namespace {
 
-const char* py_bool(bool b) { return b ? "True" : "False"; }
 std::string flag_text(const std::optional<bool>& flag) { return flag ? py_bool(*flag) : "None"; }
 
 IndicatorLook look(bool on, const TextLookup& get_text, const char* on_key, const char* on_text,

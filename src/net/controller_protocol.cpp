@@ -105,7 +105,7 @@ RtcReadback read_rtc_readback(std::string_view body) {
         parts[at] = *text;
     }
     const Json& year = (*rtc)[0];
-    parts[0] = year.is_boolean() ? std::string(year.get<bool>() ? "True" : "False") : text_of(year);
+    parts[0] = year.is_boolean() ? std::string(py_bool(year.get<bool>())) : text_of(year);
     return {RtcReadback::CLOCK,
             parts[4] + ":" + parts[5] + ":" + parts[6] + " " + parts[2] + "." + parts[1] + "." + parts[0]};
 }

@@ -27,12 +27,25 @@ struct ActionButton {
     ui::Font font;
 };
 
+// One status check's outcome into its window's label, while that label is there.
+void show_board_status(const std::string& label, const BoardIdentityReply& identity, const std::string& address,
+                       DeviceManagementHost& host) {
+    if (!exists(label)) return;
+    if (identity.ok) {
+        ui::Widget(label).configure({{"text", status_online_text(identity, address)}});
+        host.log_message("🔄 Device status refreshed.", "ok");
+    } else {
+        ui::Widget(label).configure({{"text", status_error_text(identity.error)}});
+        host.log_message("❌ Status refresh failed: " + identity.error, "err");
+    }
+}
+
 }  // namespace
 
 // One window: what its main-window handler needs, kept for as long as that handler is bound.
 struct DeviceManagement::Opening {
     ui::Widget main_window;
-    std::string window;
+    ui::Toplevel window;
     bool placing = false;  // the pending layout below may deliver further configure events
 
     // Over the main window's middle, keeping the size; every failure leaves it where it is.
@@ -40,12 +53,12 @@ struct DeviceManagement::Opening {
         if (placing) return;
         placing = true;
         try {
-            if (main_window.winfo_exists() && exists(window)) {
+            if (main_window.winfo_exists() && window.winfo_exists()) {
                 const int x = main_window.winfo_rootx(), y = main_window.winfo_rooty();
                 const int width = main_window.winfo_width(), height = main_window.winfo_height();
-                tk::call({"update", "idletasks"});
-                ui::Toplevel win = ui::Widget(window).as<ui::Toplevel>();
-                win.geometry(dialogs::centred_position(x, y, width, height, win.winfo_width(), win.winfo_height()));
+                window.update_idletasks();
+                window.geometry(
+                    dialogs::centred_position(x, y, width, height, window.winfo_width(), window.winfo_height()));
             }
         } catch (...) {
         }
@@ -75,16 +88,16 @@ void DeviceManagement::build_window() {
     auto opening = std::make_shared<Opening>();
     opening->main_window = app_.window();
     ui::Toplevel win(opening->main_window, {{"fg_color", BACKGROUND}});
-    management_window = opening->window = win.path();
+    opening->window = win;
+    management_window = win.path();
     win.title("⚙️ SYSTEM MANAGEMENT");
     win.geometry("520x580");
     win.transient(opening->main_window);
 
     std::weak_ptr<DeviceManagement*> weak = self_;
-    const std::string path = win.path();
-    win.protocol("WM_DELETE_WINDOW", [weak, path] {
+    win.protocol("WM_DELETE_WINDOW", [weak, win]() mutable {
         if (auto self = weak.lock()) (*self)->management_window.clear();
-        if (exists(path)) ui::Widget(path).destroy();
+        win.destroy();
     });
     // Stays bound after the window has gone, and then does nothing.
     ui::Widget(opening->main_window).bind("<Configure>", [opening] { opening->center_system_management(); });
@@ -105,15 +118,15 @@ void DeviceManagement::build_window() {
     ui::Frame button_frame(win, {{"fg_color", BACKGROUND}});
     button_frame.pack({{"pady", 10}});
     // Each button that closes the window closes it first; the operation then runs at once.
-    auto closing_first = [weak, path](std::function<void(DeviceManagement&)> operation) {
-        return [weak, path, operation] {
-            if (exists(path)) ui::Widget(path).destroy();
+    auto closing_first = [weak, win](std::function<void(DeviceManagement&)> operation) {
+        return [weak, win, operation]() mutable {
+            win.destroy();
             if (auto self = weak.lock()) operation(**self);
         };
     };
     const ui::Command commands[] = {
         closing_first([](DeviceManagement& m) { m.repair_firmware(); }),
-        [weak, path] {
+        [weak, path = win.path()] {
             if (auto self = weak.lock()) (*self)->refresh_after_close(path);
         },
         closing_first([](DeviceManagement& m) { m.app_.open_wifi_popup(); }),
@@ -145,9 +158,7 @@ void DeviceManagement::build_window() {
                      {"fg_color", "#222222"},
                      {"hover_color", "#444444"},
                      {"font", ui::Font("Arial", 12)},
-                     {"command", [path] {
-                          if (exists(path)) ui::Widget(path).destroy();
-                      }}})
+                     {"command", [win]() mutable { win.destroy(); }}})
         .pack({{"pady", 25}});
 
     check_status();
@@ -167,19 +178,13 @@ void DeviceManagement::check_status() {
         start_worker("board status", [reporter = reporter_, label, address = *address] {
             const BoardIdentityReply identity = fetch_board_identity(address);
             reporter->post([label, identity, address](DeviceManagementHost& host) {
-                if (!exists(label)) return;
-                if (identity.ok) {
-                    ui::Widget(label).configure({{"text", status_online_text(identity, address)}});
-                    host.log_message("🔄 Device status refreshed.", "ok");
-                } else {
-                    ui::Widget(label).configure({{"text", status_error_text(identity.error)}});
-                    host.log_message("❌ Status refresh failed: " + identity.error, "err");
-                }
+                show_board_status(label, identity, address, host);
             });
         });
     } catch (const std::system_error& e) {
-        device_status_label.configure({{"text", status_error_text(e.what())}});
-        app_.log_message(std::string("❌ Status refresh failed: ") + e.what(), "err");
+        BoardIdentityReply no_worker;
+        no_worker.error = e.what();
+        show_board_status(label, no_worker, *address, app_);
     }
 }
 

@@ -4,14 +4,9 @@
 
 #include "ui/font.h"
 #include "util/console.h"
+#include "util/convert.h"
 
 namespace korvelt {
-
-namespace {
-
-const char* python_bool(bool value) { return value ? "True" : "False"; }
-
-}  // namespace
 
 HardwareButtonFace hardware_button_face(bool board_found, bool discover_running) {
     if (board_found) return HardwareButtonFace::SYSTEM_MANAGEMENT;
@@ -31,8 +26,8 @@ const char* hardware_button_text(HardwareButtonFace face) {
 void relabel_hardware_button(ui::Button& button, bool board_found, bool discover_running,
                              const HardwareButtonCommands& commands) {
     try {
-        console::line(std::string("🧭 SETUP DECISION: BOARD_FOUND= ") + python_bool(board_found) +
-                      " DISCOVER= " + python_bool(discover_running));
+        console::line(std::string("🧭 SETUP DECISION: BOARD_FOUND= ") + py_bool(board_found) +
+                      " DISCOVER= " + py_bool(discover_running));
         const HardwareButtonFace face = hardware_button_face(board_found, discover_running);
         ui::Command command = [] {};  // checking: a click waits for the search
         if (face == HardwareButtonFace::SYSTEM_MANAGEMENT) command = commands.open_management;

@@ -21,10 +21,10 @@ std::chrono::sys_days as_days(const CalendarDate& d) {
 }  // namespace
 
 std::string CareModules::describe() const {
-    auto flag = [](bool on) { return on ? "True" : "False"; };
-    std::string out = std::string("{'moon_cycle': ") + flag(moon_cycle) + ", 'seasonal_light': " + flag(seasonal_light);
-    if (algae_guard) out += std::string(", 'algae_guard': ") + flag(*algae_guard);
-    if (fish_acclimation) out += std::string(", 'fish_acclimation': ") + flag(*fish_acclimation);
+    std::string out =
+        std::string("{'moon_cycle': ") + py_bool(moon_cycle) + ", 'seasonal_light': " + py_bool(seasonal_light);
+    if (algae_guard) out += std::string(", 'algae_guard': ") + py_bool(*algae_guard);
+    if (fish_acclimation) out += std::string(", 'fish_acclimation': ") + py_bool(*fish_acclimation);
     return out + "}";
 }
 

@@ -144,7 +144,7 @@ void confirm_delete_active_template(TemplatesHost& host) {
         "Do you really want to delete the active template from the Vantor board?\n\nThe current aquarium profile will be "
         "removed from the controller.",
         host.window());
-    console::line(std::string("🔥 DELETE CONFIRM RESULT: ") + (yes ? "True" : "False"));
+    console::line(std::string("🔥 DELETE CONFIRM RESULT: ") + py_bool(yes));
     if (!yes) {
         console::line("🔥 DELETE CANCELLED");
         return;

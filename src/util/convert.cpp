@@ -257,10 +257,12 @@ std::string number_text(double value) {
     return out;
 }
 
+const char* py_bool(bool value) { return value ? "True" : "False"; }
+
 std::string number_text(const Json& value) {
     switch (value.type()) {
         case Json::value_t::boolean:
-            return value.get<bool>() ? "True" : "False";
+            return py_bool(value.get<bool>());
         case Json::value_t::number_integer:
             return std::to_string(value.get<long long>());
         case Json::value_t::number_unsigned:

@@ -54,6 +54,9 @@ double round_digits(double x, int digits);
 std::string number_text(const Json& value);
 std::string number_text(double value);
 
+// A flag as the studio's diagnostic lines always wrote it: "True" or "False".
+const char* py_bool(bool value);
+
 // The text without leading and trailing white space (Unicode white space, as names and
 // typed texts were always trimmed); bytes that are not valid UTF-8 are kept.
 std::string py_strip(std::string_view text);
