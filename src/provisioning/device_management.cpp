@@ -5,7 +5,6 @@
 
 #include "dialogs/box_style.h"
 #include "provisioning/board_status.h"
-#include "tk/interp.h"
 #include "ui/kit.h"
 #include "util/worker.h"
 
@@ -14,10 +13,6 @@ namespace korvelt {
 namespace {
 
 constexpr const char* BACKGROUND = "#050505";
-
-bool exists(const std::string& path) {
-    return !path.empty() && tk::call({"winfo", "exists", path}) == "1";
-}
 
 struct ActionButton {
     int row, column;
@@ -28,14 +23,15 @@ struct ActionButton {
 };
 
 // One status check's outcome into its window's label, while that label is there.
-void show_board_status(const std::string& label, const BoardIdentityReply& identity, const std::string& address,
+void show_board_status(const std::string& label_path, const BoardIdentityReply& identity, const std::string& address,
                        DeviceManagementHost& host) {
-    if (!exists(label)) return;
+    ui::Widget label(label_path);
+    if (!label.winfo_exists()) return;
     if (identity.ok) {
-        ui::Widget(label).configure({{"text", status_online_text(identity, address)}});
+        label.configure({{"text", status_online_text(identity, address)}});
         host.log_message("🔄 Device status refreshed.", "ok");
     } else {
-        ui::Widget(label).configure({{"text", status_error_text(identity.error)}});
+        label.configure({{"text", status_error_text(identity.error)}});
         host.log_message("❌ Status refresh failed: " + identity.error, "err");
     }
 }
@@ -74,7 +70,7 @@ DeviceManagement::DeviceManagement(DeviceManagementHost& app)
 DeviceManagement::~DeviceManagement() { reporter_->detach(); }
 
 void DeviceManagement::open_device_management() {
-    if (exists(management_window)) {
+    if (!management_window.empty() && ui::Widget(management_window).winfo_exists()) {
         ui::Toplevel win = ui::Widget(management_window).as<ui::Toplevel>();
         if (win.state() == "iconic") win.deiconify();
         win.lift();
