@@ -31,13 +31,6 @@ std::optional<double> number_of(const Json& value) {
     return std::nullopt;
 }
 
-std::string value_text(const Json& value) {
-    if (value.is_number() || value.is_boolean()) return number_text(value);
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_null()) return "None";
-    return dump_compact(value);
-}
-
 const char* signal_word(double rssi) {
     if (rssi > -60) return "Signal: Excellent 📶";
     if (rssi > -75) return "Signal: Good 💨";
@@ -98,7 +91,7 @@ void HardwareNetworkManager::_update_ui_telemetry(const Json& data) {
         const Json temp = data.contains("temp") ? data["temp"] : Json(0.0);
         const std::optional<std::string> ip = controller_ip();
         const std::string status =
-            "📡 " + ip.value_or("None") + " | " + signal_word(*rssi) + " | 🌡️ " + value_text(temp) + "°C";
+            "📡 " + ip.value_or("None") + " | " + signal_word(*rssi) + " | 🌡️ " + py_str(temp) + "°C";
 
         const TelemetryDisplay display = app_.telemetry_display();
         if (display.lbl_status_network) display.lbl_status_network(status, "#00FFCC");

@@ -6,6 +6,7 @@
 
 #include "documents/file_names.h"
 #include "documents/slot_registry.h"
+#include "util/convert.h"
 #include "util/json_text.h"
 #include "util/safe_file.h"
 
@@ -20,13 +21,6 @@ bool path_exists(const fs::path& p) {
     return fs::exists(p, ec);
 }
 
-// How the old studio printed a value on standard output.
-std::string printed(const Json& value) {
-    if (value.is_null()) return "None";
-    if (value.is_string()) return value.get<std::string>();
-    return dump_compact(value);
-}
-
 // The overwrite target of step 3, or nothing; any failure means nothing.
 std::optional<std::string> find_overwrite_target(const Mode* mode, const DocumentPaths& paths,
                                                  ConsoleLines& console) {
@@ -38,8 +32,8 @@ std::optional<std::string> find_overwrite_target(const Mode* mode, const Documen
         const Json document_name = document.contains("profile_name") ? document["profile_name"] : Json(nullptr);
         const Json mode_name = mode ? Json(mode->name) : Json(nullptr);
         if (document_name == mode_name) return candidate;
-        console.print("⚠️ LAST PATH GEHÖRT ZU ANDEREM PROFIL: " + printed(document_name) + " != " +
-                      printed(mode_name));
+        console.print("⚠️ LAST PATH GEHÖRT ZU ANDEREM PROFIL: " + py_str(document_name) + " != " +
+                      py_str(mode_name));
     } catch (const std::exception&) {
     }
     return std::nullopt;
@@ -76,7 +70,7 @@ void update_registry(const Mode& mode, const std::string& saved_text, const Docu
     Json& slots = registry_slots(registry);
     for (const DroppedEntry& dropped : registry_drop_missing(slots, true)) {
         if (dropped.reason == DroppedEntry::Reason::Missing)
-            console.print("🧹 AUTOLOAD ENTFERNT – DATEI NICHT VORHANDEN: " + printed(dropped.entry["file"]));
+            console.print("🧹 AUTOLOAD ENTFERNT – DATEI NICHT VORHANDEN: " + py_str(dropped.entry["file"]));
     }
     registry_drop_path(slots, saved_text);
     sort_by_slot(slots);

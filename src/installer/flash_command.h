@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/esptool_launch.h"
+#include "firmware/esptool_launch.h"
 
 namespace korvelt {
 

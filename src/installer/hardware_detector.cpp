@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "installer/esptool_launch.h"
+#include "firmware/esptool_launch.h"
 #include "util/ascii.h"
 #include "util/process.h"
 #include "util/regex.h"

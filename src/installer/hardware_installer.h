@@ -110,7 +110,7 @@ public:
     std::filesystem::path etc_root = "/etc";
     Pacing pacing;
     PortLister list_ports;
-    FirmwareSourceFactory make_firmware_source = no_firmware_catalogue();
+    FirmwareSourceFactory make_firmware_source = firmware_manager_catalogue();
     BoardAnalyzerFactory make_analyzer = no_board_analyzer();
     // Starts the new run in place of this one; returns only on failure, with the reason.
     std::function<std::string(const ProgramLaunch&)> replace_process = korvelt::replace_process;

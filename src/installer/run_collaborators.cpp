@@ -2,27 +2,13 @@
 
 #include <stdexcept>
 
-#include "util/settings.h"
+#include "firmware/firmware_manager.h"
 
 namespace korvelt {
 
-namespace {
-
-class EmptyCatalogue : public FirmwareSource {
-public:
-    std::optional<Json> get_online_firmware(const std::string&) override { return std::nullopt; }
-    std::optional<Json> open_firmware_selector(const Json&) override { return std::nullopt; }
-    std::optional<std::filesystem::path> download_firmware(const Json&) override { return std::nullopt; }
-    std::filesystem::path cache_folder() const override {
-        return std::filesystem::path(settings::get_or("HOME", ".")) / ".local" / "share" / "Korvelt" / "firmware_cache";
-    }
-};
-
-}  // namespace
-
-FirmwareSourceFactory no_firmware_catalogue() {
-    return [](const std::filesystem::path&, const InstallerLog&, const ui::Widget&) {
-        return std::make_unique<EmptyCatalogue>();
+FirmwareSourceFactory firmware_manager_catalogue() {
+    return [](const std::filesystem::path& base_dir, const InstallerLog& log, const ui::Widget& parent) {
+        return std::make_unique<FirmwareManager>(base_dir, log, parent);
     };
 }
 

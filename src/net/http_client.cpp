@@ -4,6 +4,9 @@
 
 #include <mutex>
 
+#include "util/safe_file.h"
+#include "util/settings.h"
+
 namespace korvelt::net {
 
 namespace {
@@ -11,6 +14,34 @@ namespace {
 size_t collect(char* data, size_t size, size_t count, void* out) {
     static_cast<std::string*>(out)->append(data, size * count);
     return size * count;
+}
+
+size_t hand_over(char* data, size_t size, size_t count, void* sink) {
+    const auto& on_body = *static_cast<const std::function<bool(std::string_view)>*>(sink);
+    try {
+        return on_body(std::string_view(data, size * count)) ? size * count : 0;
+    } catch (...) {
+        return 0;  // nothing may unwind through libcurl
+    }
+}
+
+// The system's anchors followed by the extra ones; empty when there are no extra ones.
+std::string trust_anchors() {
+    const auto extra = settings::get("KORVELT_CA_BUNDLE");
+    if (!extra) return {};
+    std::string anchors;
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    if (info->age >= CURLVERSION_NINTH && info->cainfo) {
+        try {
+            anchors = read_text_file(info->cainfo) + "\n";
+        } catch (const FileError&) {
+        }
+    }
+    try {
+        anchors += read_text_file(*extra);
+    } catch (const FileError&) {
+    }
+    return anchors;
 }
 
 }  // namespace
@@ -37,16 +68,38 @@ HttpResponse http_exchange(const HttpRequest& request) {
     headers = curl_slist_append(headers, "Expect:");
     if (request.json_body) headers = curl_slist_append(headers, "Content-Type: application/json");
 
+    for (const std::string& header : request.headers) headers = curl_slist_append(headers, header.c_str());
+
     const long timeout_ms = static_cast<long>(request.timeout.count());
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
+    if (request.stall_timeout.count() > 0) {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((request.stall_timeout.count() + 999) / 1000));
+    } else {
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
+    }
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, request.protocols.c_str());
+    if (request.follow_redirects) {
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 30L);
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, request.protocols.c_str());
+    }
+    const std::string anchors = trust_anchors();
+    if (!anchors.empty()) {
+        curl_blob blob{const_cast<char*>(anchors.data()), anchors.size(), CURL_BLOB_NOCOPY};
+        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+    }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    if (request.on_body) {
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, hand_over);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &request.on_body);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    }
     if (request.method == "POST" || !request.body.empty() || request.json_body) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());

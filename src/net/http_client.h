@@ -1,9 +1,13 @@
 #pragma once
 // The studio's one HTTP client (libcurl): one request on a connection of its own, no retry.
-// Safe from any thread; touches no Tcl.
+// Safe from any thread; touches no Tcl. HTTPS trusts the system's anchors and, beside
+// them, those of the file KORVELT_CA_BUNDLE names.
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace korvelt::net {
 
@@ -13,6 +17,16 @@ struct HttpRequest {
     std::string body;          // sent as it is when not empty (or when json_body is set)
     bool json_body = false;    // adds "Content-Type: application/json", the only header of our own
     std::chrono::milliseconds timeout{5000};  // for connecting and for the whole reply
+    // Set: `timeout` bounds only the connecting, and the reply may take as long as its
+    // bytes keep coming; it fails after this long without any (whole seconds, rounded up).
+    std::chrono::milliseconds stall_timeout{0};
+    std::vector<std::string> headers;  // "Name: value" lines of the caller's own
+    // The schemes the address may use, and any redirect, which is followed only when asked.
+    std::string protocols = "http,https";
+    bool follow_redirects = false;
+    // Set: the body is handed over here piece by piece instead of being collected; false
+    // ends the exchange as failed.
+    std::function<bool(std::string_view piece)> on_body;
     // Set when the request could not be built (an address that is no host): the exchange
     // then fails at once with this text, sending nothing.
     std::string refused;

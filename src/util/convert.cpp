@@ -259,6 +259,13 @@ std::string number_text(double value) {
 
 const char* py_bool(bool value) { return value ? "True" : "False"; }
 
+std::string py_str(const Json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_null()) return "None";
+    if (value.is_number() || value.is_boolean()) return number_text(value);
+    return dump_compact(value);
+}
+
 std::string number_text(const Json& value) {
     switch (value.type()) {
         case Json::value_t::boolean:

@@ -57,6 +57,10 @@ std::string number_text(double value);
 // A flag as the studio's diagnostic lines always wrote it: "True" or "False".
 const char* py_bool(bool value);
 
+// A value as the diagnostic lines write it: a text as it is, null as "None", a flag as
+// py_bool, a number as number_text, a list or object in the compact form.
+std::string py_str(const Json& value);
+
 // The text without leading and trailing white space (Unicode white space, as names and
 // typed texts were always trimmed); bytes that are not valid UTF-8 are kept.
 std::string py_strip(std::string_view text);

@@ -55,6 +55,20 @@ std::string utf8_drop_invalid(std::string_view text) {
     return out;
 }
 
+std::string utf8_replace_invalid(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const CodePoint cp = decode_utf8(text, i);
+        if (cp.valid)
+            out.append(text.substr(i, cp.length));
+        else
+            out.append("\xEF\xBF\xBD");
+        i += cp.length;
+    }
+    return out;
+}
+
 std::string utf8_prefix(std::string_view text, std::size_t count) {
     std::size_t end = 0;
     for (std::size_t taken = 0; taken < count && end < text.size(); ++taken) end += decode_utf8(text, end).length;

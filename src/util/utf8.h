@@ -22,6 +22,10 @@ CodePoint decode_utf8(std::string_view text, std::size_t i);
 // are read.
 std::string utf8_drop_invalid(std::string_view text);
 
+// The text with every byte that starts no valid sequence replaced by U+FFFD, as the output
+// of other programs is read.
+std::string utf8_replace_invalid(std::string_view text);
+
 // The first `count` characters of the text (a byte that starts no valid sequence counts as
 // one): never a cut sequence.
 std::string utf8_prefix(std::string_view text, std::size_t count);

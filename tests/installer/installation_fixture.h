@@ -99,7 +99,7 @@ protected:
             if (c.is<ui::Toplevel>()) c.as<ui::Toplevel>().destroy();
         installer->pacing = Pacing();
         installer->base_dir = app->BASE_DIR;
-        installer->make_firmware_source = no_firmware_catalogue();
+        installer->make_firmware_source = firmware_manager_catalogue();
         installer->make_analyzer = no_board_analyzer();
         installer->replace_process = korvelt::replace_process;
         installer->repair_mode = false;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "installer/esptool_launch.h"
+#include "firmware/esptool_launch.h"
 #include "installer/flash_command.h"
 #include "installer/hardware_detector.h"
 #include "installer/hardware_installer.h"

@@ -6,6 +6,8 @@
 #                esp8266, stderr-only (the chip named on standard error alone), fail (exit 2),
 #                hang
 #   write_flash  as $KORVELT_TEST_ESPTOOL_FLASH says: ok (default), fail (exit 2), hang
+#   image-info   by the image's file name: one holding "fail" is refused (exit 2), one
+#                holding "esp32-" gets a plain ESP32's report, any other an ESP32-S3's
 # $KORVELT_TEST_ESPTOOL_DELAY seconds (if set) pass before any answer.
 if [ -n "$KORVELT_TEST_ESPTOOL_LOG" ]; then
     tab=$(printf '\t')
@@ -19,6 +21,7 @@ while [ $# -gt 0 ]; do
         --port) port=$2; shift ;;
         --chip|--baud) shift ;;
         chip-id|write_flash) command=$1 ;;
+        image-info) command=$1; image=$2; shift ;;
     esac
     shift
 done
@@ -111,10 +114,107 @@ write_flash() {
     esac
 }
 
+image_info_s3() {
+    cat <<'REPORT'
+esptool v5.0.0
+Image size: 1613824 bytes
+Detected image type: ESP32-S3
+
+ESP32-S3 Image Header
+=====================
+Image version: 1
+Entry point: 0x40375a7c
+Segments: 4
+Flash size: 8MB
+Flash freq: 80m
+Flash mode: DIO
+
+ESP32-S3 Extended Image Header
+==============================
+WP pin: 0xee (disabled)
+Flash pins drive settings: clk_drv: 0x0, q_drv: 0x0, d_drv: 0x0, cs0_drv: 0x0, hd_drv: 0x0, wp_drv: 0x0
+Chip ID: 9 (ESP32-S3)
+Minimal chip revision: v0.0, (legacy min_rev = 0)
+Maximal chip revision: v0.99
+
+Segments Information
+====================
+Segment   Length   Load addr   File offs  Memory types
+-------  -------  ----------  ----------  ------------
+      0  0x35a5c  0x3c140020  0x00000018  DROM
+      1  0x03bbc  0x3fc9a900  0x00035a7c  BYTE_ACCESSIBLE, MEM_INTERNAL, DRAM
+      2  0xd7eb0  0x42000020  0x00039640  IROM
+      3  0x1a4e8  0x40374000  0x001114f8  IRAM
+
+ESP32-S3 Image Footer
+=====================
+Checksum: 0x5d (valid)
+Validation hash: 3a1b6c0f9e2d4b7a8c5e1f0d2b3a4c5d6e7f8091a2b3c4d5e6f708192a3b4c5d (valid)
+
+Application Information
+=======================
+Project name: micropython
+App version: v1.23.0
+Compile time: Jun  2 2024 07:31:56
+ELF file SHA256: 0c1d2e3f405162738495a6b7c8d9eaf0b1c2d3e4f5061728394a5b6c7d8e9f00
+ESP-IDF: v5.2.2
+Minimal eFuse block revision: 0.0
+Maximal eFuse block revision: 1.99
+REPORT
+}
+
+# The plain ESP32's footer heading has no hyphen, so its segment block runs to the end.
+image_info_esp32() {
+    cat <<'REPORT'
+esptool v5.0.0
+Image size: 1572864 bytes
+Detected image type: ESP32
+
+ESP32 Image Header
+==================
+Image version: 1
+Entry point: 0x400811f0
+Segments: 2
+Flash size: 4MB
+Flash freq: 40m
+Flash mode: DIO
+
+ESP32 Extended Image Header
+===========================
+Chip ID: 0 (ESP32)
+Minimal chip revision: v0.0, (legacy min_rev = 0)
+Maximal chip revision: v3.99
+
+Segments Information
+====================
+Segment   Length   Load addr   File offs  Memory types
+-------  -------  ----------  ----------  ------------
+      1  0x00040  0x3ffb0000  0x00000128  DRAM, BYTE_ACCESSIBLE
+      0  0x00100  0x3f400020  0x00000020  DROM
+
+ESP32 Image Footer
+==================
+Checksum: 0x12 (invalid - calculated 0x34)
+Validation hash: 9f8e7d6c5b4a39281706f5e4d3c2b1a09f8e7d6c5b4a39281706f5e4d3c2b1a0 (invalid)
+REPORT
+}
+
+image_info() {
+    case "$(basename "$image")" in
+        *fail*)
+            echo "esptool v5.0.0"
+            echo "A fatal error occurred: Invalid image magic number: 0x00" >&2
+            exit 2 ;;
+        *esp32-*) image_info_esp32 ;;
+        *) image_info_s3 ;;
+    esac
+}
+
 [ -n "$KORVELT_TEST_ESPTOOL_DELAY" ] && sleep "$KORVELT_TEST_ESPTOOL_DELAY"
 
 case "$command" in
     chip-id) chip_id ;;
     write_flash) write_flash ;;
+    image-info) image_info ;;
     *) echo "esptool stand-in: unknown command" >&2; exit 2 ;;
 esac

@@ -1,4 +1,4 @@
-#include "installer/esptool_launch.h"
+#include "firmware/esptool_launch.h"
 
 #include <filesystem>
 
