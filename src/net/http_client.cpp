@@ -25,6 +25,27 @@ size_t hand_over(char* data, size_t size, size_t count, void* sink) {
     }
 }
 
+// Ends a transfer that has gone without a byte for longer than its limit (curl's own
+// low-speed check averages over seconds, so a burst followed by silence passes it).
+struct StallWatch {
+    std::chrono::milliseconds limit;
+    curl_off_t seen = -1;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    bool tripped = false;
+};
+
+int watch_progress(void* watch_data, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+    auto& watch = *static_cast<StallWatch*>(watch_data);
+    const auto now = std::chrono::steady_clock::now();
+    if (received + sent != watch.seen) {
+        watch.seen = received + sent;
+        watch.last = now;
+        return 0;
+    }
+    watch.tripped = now - watch.last > watch.limit;
+    return watch.tripped ? 1 : 0;
+}
+
 // The system's anchors followed by the extra ones; empty when there are no extra ones.
 std::string trust_anchors() {
     const auto extra = settings::get("KORVELT_CA_BUNDLE");
@@ -74,9 +95,11 @@ HttpResponse http_exchange(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
+    StallWatch stall{request.stall_timeout};
     if (request.stall_timeout.count() > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((request.stall_timeout.count() + 999) / 1000));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watch_progress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stall);
     } else {
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
     }
@@ -113,7 +136,9 @@ HttpResponse http_exchange(const HttpRequest& request) {
         response.answered = true;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     } else {
-        response.error = curl_easy_strerror(code);
+        response.error = stall.tripped
+                             ? "no data came for " + std::to_string((request.stall_timeout.count() + 999) / 1000) + " s"
+                             : curl_easy_strerror(code);
         response.body.clear();
     }
     curl_slist_free_all(headers);

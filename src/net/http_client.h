@@ -18,7 +18,7 @@ struct HttpRequest {
     bool json_body = false;    // adds "Content-Type: application/json", the only header of our own
     std::chrono::milliseconds timeout{5000};  // for connecting and for the whole reply
     // Set: `timeout` bounds only the connecting, and the reply may take as long as its
-    // bytes keep coming; it fails after this long without any (whole seconds, rounded up).
+    // bytes keep coming; it fails after this long without any (checked about once a second).
     std::chrono::milliseconds stall_timeout{0};
     std::vector<std::string> headers;  // "Name: value" lines of the caller's own
     // The schemes the address may use, and any redirect, which is followed only when asked.

@@ -51,13 +51,6 @@ std::mutex g_mutex;
 std::map<std::string, Route> g_routes;
 std::vector<std::string> g_requests;
 
-std::string from_hex(const std::string& text) {
-    std::string out;
-    if (text == "-") return out;
-    for (size_t i = 0; i + 1 < text.size(); i += 2) out += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-    return out;
-}
-
 void say(const std::string& line) {
     std::lock_guard lock(g_mutex);
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -169,12 +162,12 @@ void command(const std::string& line) {
         if (word == "serve") {
             std::string hex;
             in >> path >> route.status >> hex;
-            route.body = from_hex(hex);
+            route.body = bytes_of_hex(hex);
             g_routes[path] = route;
         } else if (word == "cut" || word == "stall") {
             std::string hex;
             in >> path >> hex >> route.stall_ms;
-            route.body = from_hex(hex);
+            route.body = bytes_of_hex(hex);
             g_routes[path] = route;
         } else if (word == "redirect") {
             in >> path >> route.location;

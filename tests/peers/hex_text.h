@@ -1,5 +1,6 @@
 #pragma once
-// The peers' dumps give bytes as lower-case hex ("-" for none), so any byte fits on a line.
+// The peers' dumps and commands give bytes as lower-case hex ("-" for none), so any byte
+// fits on a line.
 
 #include <string>
 
@@ -11,4 +12,11 @@ inline std::string hex_text(const std::string& bytes) {
         out += digits[c & 15];
     }
     return out.empty() ? "-" : out;
+}
+
+inline std::string bytes_of_hex(const std::string& text) {
+    std::string out;
+    if (text == "-") return out;
+    for (size_t i = 0; i + 1 < text.size(); i += 2) out += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+    return out;
 }

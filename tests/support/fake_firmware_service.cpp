@@ -5,23 +5,10 @@
 #include <cstdio>
 #include <sstream>
 
+#include "peers/hex_text.h"
 #include "util/json_text.h"
 
 namespace korvelt::testing {
-
-namespace {
-
-std::string hex(const std::string& bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out.empty() ? "-" : out;
-}
-
-}  // namespace
 
 FakeFirmwareService::FakeFirmwareService(const std::filesystem::path& folder, const std::string& host)
     : ca_file_(folder / "firmware-service-ca.pem") {
@@ -38,17 +25,17 @@ FakeFirmwareService::FakeFirmwareService(const std::filesystem::path& folder, co
 }
 
 void FakeFirmwareService::serve(const std::string& path, const std::string& body, int status) {
-    peer_->command("serve " + path + " " + std::to_string(status) + " " + hex(body));
+    peer_->command("serve " + path + " " + std::to_string(status) + " " + hex_text(body));
 }
 
 void FakeFirmwareService::catalogue(const Json& document) { serve(CATALOGUE_PATH, dump_document(document)); }
 
 void FakeFirmwareService::cut(const std::string& path, const std::string& body) {
-    peer_->command("cut " + path + " " + hex(body) + " 0");
+    peer_->command("cut " + path + " " + hex_text(body) + " 0");
 }
 
 void FakeFirmwareService::stall(const std::string& path, const std::string& body, int ms) {
-    peer_->command("stall " + path + " " + hex(body) + " " + std::to_string(ms));
+    peer_->command("stall " + path + " " + hex_text(body) + " " + std::to_string(ms));
 }
 
 void FakeFirmwareService::redirect(const std::string& path, const std::string& location) {

@@ -1,5 +1,7 @@
 #include "support/peer_process.h"
 
+#include "peers/hex_text.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -78,11 +80,6 @@ std::vector<std::string> PeerProcess::command(const std::string& line) {
     return lines;
 }
 
-std::string decode_hex(const std::string& text) {
-    std::string out;
-    if (text == "-") return out;
-    for (size_t i = 0; i + 1 < text.size(); i += 2) out += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-    return out;
-}
+std::string decode_hex(const std::string& text) { return bytes_of_hex(text); }
 
 }  // namespace korvelt::testing
