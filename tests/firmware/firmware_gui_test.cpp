@@ -181,7 +181,6 @@ TEST_F(FirmwareWindowTest, TwelveRowsScrollAndTheButtonStaysInView) {
         first_colour = radios(win)[0].master().cget("fg_color").str();
         press(radios(win)[1]);
         first_after_second = radios(win)[0].master().cget("fg_color").str();
-        shoot("firmware_selector_12.png");
         win.destroy();
     });
     EXPECT_TRUE(mapped);
@@ -192,17 +191,20 @@ TEST_F(FirmwareWindowTest, TwelveRowsScrollAndTheButtonStaysInView) {
     EXPECT_EQ(first_after_second, first_colour) << "an earlier row keeps its colour";
 }
 
-TEST_F(FirmwareWindowTest, ThreeRowsAsTheUserSeesThem) {
+TEST_F(FirmwareWindowTest, DISABLED_ScreenshotsOfTheSelectorWithThreeAndTwelveRows) {
     place_parent("1550x1020+100+50");
-    select({{"display_name", "ESP32-S3 DevKitC"}, {"recommended", "1.23.0"},
-            {"firmwares", firmwares_of({{"1.23.0", "ESP32_GENERIC_S3-20240602-v1.23.0.bin"},
-                                        {"1.22.2", "ESP32_GENERIC_S3-20240222-v1.22.2.bin"},
-                                        {"1.21.0", "ESP32_GENERIC_S3-20231005-v1.21.0.bin"}})}},
-           [](ui::Toplevel win) {
-               press(radios(win)[0]);
-               shoot("firmware_selector_3.png");
-               win.destroy();
-           });
+    Json twelve = Json::array();
+    for (int i = 1; i <= 12; ++i) twelve.push_back({{"version", "1." + std::to_string(i)}, {"file", "fw" + std::to_string(i) + ".bin"}});
+    const Json three = firmwares_of({{"1.23.0", "ESP32_GENERIC_S3-20240602-v1.23.0.bin"},
+                                     {"1.22.2", "ESP32_GENERIC_S3-20240222-v1.22.2.bin"},
+                                     {"1.21.0", "ESP32_GENERIC_S3-20231005-v1.21.0.bin"}});
+    for (const auto& [list, name] : {std::pair{three, "firmware_selector_3.png"}, std::pair{twelve, "firmware_selector_12.png"}})
+        select({{"display_name", "ESP32-S3 DevKitC"}, {"recommended", "1.23.0"}, {"firmwares", list}},
+               [name = std::string(name)](ui::Toplevel win) {
+                   press(radios(win)[1]);
+                   shoot(name);
+                   win.destroy();
+               });
 }
 
 TEST_F(FirmwareWindowTest, TheLocalMessages) {

@@ -5,6 +5,8 @@
 #include "installer/installation_fixture.h"  // first: gtest before X11
 
 #include "installer/port_selector.h"
+#include "support/fake_firmware_service.h"
+#include "ui/radio_button.h"
 #include "sidebars/mode_sidebar.h"
 #include "util/process.h"
 
@@ -174,6 +176,55 @@ TEST_F(Installation, StartFlashesTheChosenImageWithTheCataloguesAddress) {
     EXPECT_TRUE(installer->success);
     EXPECT_FALSE(installer->flash_overlay);
     EXPECT_TRUE(studio_runs());
+}
+
+// The studio's own firmware manager: the catalogue over HTTPS, the user's choice in the
+// selector, and only a checked image in the cache reaches the flash.
+TEST_F(Installation, TheFirmwareManagerBringsOnlyACheckedImageToTheFlash) {
+    const std::string port = board().link().string();
+    installer->repair_mode = true;
+    installer->make_firmware_source = firmware_manager_catalogue();
+    FakeFirmwareService service(scratch.path());
+    const std::string image = std::string("\xE9\x03\x02\x20", 4) + "micropython";
+    service.catalogue({{"controllers",
+                        {{"esp32", {{"display_name", "ESP32"},
+                                    {"firmwares", Json::array({{{"version", "1.21"}, {"file", "old.bin"}, {"url", service.url("/old.bin")}},
+                                                               {{"version", "1.22"}, {"file", "ESP32_GENERIC-v1.22.bin"},
+                                                                {"url", service.url("/esp32/v1.22.bin")}}})}}}}}});
+    const fs::path cached = scratch / ".local/share/Korvelt/firmware_cache/ESP32_GENERIC-v1.22.bin";
+    // Picks the second build whenever the selector opens.
+    std::function<void()> choose_second = [&] {
+        tk::after(20, [&] {
+            for (const ui::Widget& c : app->root.winfo_children())
+                if (c.is<ui::Toplevel>() && c.as<ui::Toplevel>().title() == "🧩 Firmware Selector" &&
+                    tk::call({"winfo", "ismapped", c.path()}) == "1") {
+                    press(rows(c)[1]);
+                    press(find_button(c, "🚀 Firmware auswählen"));
+                    return;
+                }
+            choose_second();
+        });
+    };
+
+    service.serve("/esp32/v1.22.bin", "<html>a captive portal</html>");
+    choose_second();
+    installer->open_port_selection_window();
+    press(find_button(selector(), "🚀 Start Installation"));
+    EXPECT_EQ(esptool_runs().size(), 1u) << "an image that fails its check is never flashed\n" << new_log();
+    EXPECT_FALSE(fs::exists(cached));
+    EXPECT_NE(new_log().find("❌ [FIRMWARE] Image check failed: its first byte is 0x3C"), std::string::npos) << new_log();
+
+    service.serve("/esp32/v1.22.bin", image);
+    choose_second();
+    installer->open_port_selection_window();
+    press(find_button(selector(), "🚀 Start Installation"));
+    const auto runs = esptool_runs();
+    ASSERT_EQ(runs.size(), 3u) << new_log();
+    EXPECT_EQ(runs[2], (std::vector<std::string>{"--chip", "esp32", "--port", port, "--baud", "460800", "write_flash",
+                                                 "-z", "0x1000", cached.string()}));
+    EXPECT_EQ(read_file(cached), image);
+    EXPECT_NE(new_log().find("⭐ [FIRMWARE] Selected: ESP32_GENERIC-v1.22.bin"), std::string::npos) << new_log();
+    EXPECT_TRUE(installer->success);
 }
 
 TEST_F(Installation, EveryBadEndingIsClearAndLeavesNoOverlay) {
