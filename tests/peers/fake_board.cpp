@@ -32,6 +32,7 @@
 
 #include "hex_text.h"
 #include "micropython_board.h"
+#include "peer_output.h"
 
 namespace {
 
@@ -45,11 +46,6 @@ bool g_slow = false;
 bool g_gone = false;
 int g_master = -1, g_slave = -1;
 MicroPythonBoard g_board;
-
-void say(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
 
 std::string unescape(const std::string& text) {
     std::string out;

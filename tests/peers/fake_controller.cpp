@@ -57,6 +57,7 @@
 
 #include "hex_text.h"
 #include "http_serving.h"
+#include "peer_output.h"
 
 namespace {
 
@@ -88,14 +89,6 @@ unsigned g_generation = 0;  // bumped by reset: hanging connections let go
 std::vector<std::string> g_presets;
 std::optional<std::string> g_active_template;
 Json g_live_levels = Json::array({0, 0, 0, 0, 0});
-
-std::mutex g_out_mutex;
-void say(const std::string& line) {
-    std::lock_guard lock(g_out_mutex);
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 void add_record(Record record) {
     std::lock_guard lock(g_mutex);

@@ -36,6 +36,7 @@
 
 #include "hex_text.h"
 #include "http_serving.h"
+#include "peer_output.h"
 
 namespace {
 
@@ -50,13 +51,6 @@ struct Route {
 std::mutex g_mutex;
 std::map<std::string, Route> g_routes;
 std::vector<std::string> g_requests;
-
-void say(const std::string& line) {
-    std::lock_guard lock(g_mutex);
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 EVP_PKEY* new_key() { return EVP_EC_gen("P-256"); }
 

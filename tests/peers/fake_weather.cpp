@@ -26,6 +26,7 @@
 
 #include "hex_text.h"
 #include "http_serving.h"
+#include "peer_output.h"
 
 namespace {
 
@@ -47,13 +48,6 @@ struct Answer {
 std::mutex g_mutex;
 Answer g_answer;
 std::vector<std::string> g_targets;
-
-void say(const std::string& line) {
-    std::lock_guard lock(g_mutex);
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 void serve(int fd) {
     timeval limit{10, 0};
