@@ -18,12 +18,6 @@ namespace {
 const std::string RULE(70, '=');
 const std::string THIN_RULE(70, '-');
 
-// The member's plain text, or the fallback when the object lacks it.
-std::string text_or(const Json& object, const char* key, const std::string& fallback) {
-    const auto it = object.find(key);
-    return it == object.end() ? fallback : py_str(*it);
-}
-
 // A member that must be of the given kind when it is not empty; an empty one (or none)
 // gives the empty value.
 Json container_member(const Json& object, const char* key, const Json& empty) {
@@ -43,13 +37,9 @@ struct Counts {
 };
 
 void print_success_output(std::ostream& out, const std::string& output) {
-    size_t start = 0;
-    while (start <= output.size()) {
-        const size_t end = output.find('\n', start);
-        const std::string line = py_strip(output.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (!line.empty()) out << "      " << line << "\n";
-        if (end == std::string::npos) break;
-        start = end + 1;
+    for (const std::string_view line : split_lines(output)) {
+        const std::string text = py_strip(line);
+        if (!text.empty()) out << "      " << text << "\n";
     }
 }
 
@@ -58,9 +48,9 @@ void annotate_entry(std::ostream& out, const AnnotatorPaths& paths, const std::s
     require_object(firmware, "a firmware entry of " + mcu_id);
     ++counts.total;
     out << "\n";
-    out << "📦 " << text_or(firmware, "file", "<kein Dateiname>") << "\n";
-    out << "   Version: " << text_or(firmware, "version", "<unbekannt>") << "\n";
-    out << "   Datum:   " << text_or(firmware, "date", "<unbekannt>") << "\n";
+    out << "📦 " << member_text(firmware, "file", "<kein Dateiname>") << "\n";
+    out << "   Version: " << member_text(firmware, "version", "<unbekannt>") << "\n";
+    out << "   Datum:   " << member_text(firmware, "date", "<unbekannt>") << "\n";
 
     const std::optional<fs::path> local = find_local_firmware(paths, mcu_id, firmware);
     if (!local) {
@@ -134,18 +124,18 @@ int analyze_database(const AnnotatorPaths& paths, std::ostream& out) {
     require_object(*listed, "\"controllers\"");
 
     out << "\n" << RULE << "\nKorvelt Firmware Database Analyzer\n" << RULE << "\n\n";
-    out << "📦 Datenbank-Version: " << text_or(document, "database_version", "unbekannt") << "\n";
-    out << "📅 Aktualisiert: " << text_or(document, "updated", "unbekannt") << "\n\n";
+    out << "📦 Datenbank-Version: " << member_text(document, "database_version", "unbekannt") << "\n";
+    out << "📅 Aktualisiert: " << member_text(document, "updated", "unbekannt") << "\n\n";
 
     Counts counts;
     for (auto& [mcu_id, controller] : document["controllers"].items()) {
         require_object(controller, "the controller entry " + mcu_id);
         const std::optional<std::string> flash_address = flash_address_for_chip(mcu_id);
         out << "\n" << THIN_RULE << "\n";
-        out << "🔌 Controller: " << text_or(controller, "display_name", mcu_id) << "\n";
+        out << "🔌 Controller: " << member_text(controller, "display_name", mcu_id) << "\n";
         out << "🧩 MCU-ID:    " << mcu_id << "\n";
-        out << "🎯 Target:    " << text_or(controller, "micropython_target", "") << "\n";
-        out << "⭐ Recommended: " << text_or(controller, "recommended", "n/a") << "\n";
+        out << "🎯 Target:    " << member_text(controller, "micropython_target", "") << "\n";
+        out << "⭐ Recommended: " << member_text(controller, "recommended", "n/a") << "\n";
         out << THIN_RULE << "\n";
         if (container_member(controller, "firmwares", Json::array()).empty()) {
             out << "⚠️ Keine Firmware-Einträge\n";

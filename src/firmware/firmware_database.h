@@ -18,6 +18,10 @@ Json read_firmware_database(const std::filesystem::path& file);
 // whole).
 void write_firmware_database(const std::filesystem::path& file, const Json& document);
 
+// A member as the catalogue's readers show it (py_str), or the fallback when `object` is no
+// object or lacks it.
+std::string member_text(const Json& object, const char* key, const std::string& fallback = "None");
+
 // A name that stays inside its folder: not empty, no "/", "\" or NUL, not "." or "..".
 bool is_plain_name(const std::string& name);
 

@@ -4,6 +4,7 @@
 
 #include "dialogs/box_style.h"
 #include "dialogs/theme_tables.h"
+#include "firmware/firmware_database.h"
 #include "firmware/firmware_manager.h"
 #include "ui/kit.h"
 #include "util/convert.h"
@@ -17,14 +18,8 @@ constexpr int WIDTH = 520;
 constexpr int HEIGHT = 500;
 constexpr const char* BACKGROUND = "#13131F";
 
-// A member as the selector shows it ("None" when it is missing).
-std::string shown(const Json& object, const char* key) {
-    if (!object.is_object() || !object.contains(key)) return "None";
-    return py_str(object.at(key));
-}
-
 // The radio value of an entry: its file name, or its text form when it is no text.
-std::string file_of(const Json& firmware) { return shown(firmware, "file"); }
+std::string file_of(const Json& firmware) { return member_text(firmware, "file"); }
 
 struct Selection {
     Json firmwares;
@@ -55,7 +50,7 @@ std::optional<Json> FirmwareManager::open_firmware_selector(const Json& controll
         return std::nullopt;
     }
     log("📦 [FIRMWARE] Available versions: " + std::to_string(firmwares.size()));
-    for (const Json& fw : firmwares) log(" - " + shown(fw, "version") + " " + file_of(fw));
+    for (const Json& fw : firmwares) log(" - " + member_text(fw, "version") + " " + file_of(fw));
 
     auto selection = std::make_shared<Selection>();
     selection->firmwares = firmwares;
@@ -69,11 +64,11 @@ std::optional<Json> FirmwareManager::open_firmware_selector(const Json& controll
     win.resizable(false, false);
     win.attributes("-topmost", true);
 
-    ui::Label(win, {{"text", "VANTOR FIRMWARE SELECTOR\n" + shown(controller, "display_name")},
+    ui::Label(win, {{"text", "VANTOR FIRMWARE SELECTOR\n" + member_text(controller, "display_name")},
                     {"font", ui::Font("Consolas", 14, "bold")},
                     {"text_color", "#00FFCC"}})
         .pack({{"pady", 15}});
-    ui::Label(win, {{"text", "Recommended: " + shown(controller, "recommended")},
+    ui::Label(win, {{"text", "Recommended: " + member_text(controller, "recommended")},
                     {"font", ui::Font("Consolas", 11)},
                     {"text_color", "#7777AA"}})
         .pack({{"pady", 5}});
@@ -106,7 +101,7 @@ std::optional<Json> FirmwareManager::open_firmware_selector(const Json& controll
     for (const Json& fw : firmwares) {
         ui::Frame row(rows, {{"fg_color", std::string(CYBER_COLORS["dark"])}, {"corner_radius", 8}});
         row.pack({{"fill", "x"}, {"padx", 30}, {"pady", 4}});
-        ui::RadioButton(row, {{"text", shown(fw, "version") + "  - " + file_of(fw)},
+        ui::RadioButton(row, {{"text", member_text(fw, "version") + "  - " + file_of(fw)},
                               {"variable", selection->choice},
                               {"value", file_of(fw)},
                               {"font", ui::Font("Consolas", 11)},

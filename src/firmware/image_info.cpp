@@ -76,18 +76,6 @@ std::string offset_text(unsigned long long value) {
     return buffer;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
-
 // One row of the segment table, or nothing for a line of another shape (or offsets past
 // 64 bits).
 std::optional<Json> segment_record(const std::string& line) {
@@ -144,7 +132,7 @@ Json parse_esptool_output(std::string_view raw_output) {
 
     Json segments = Json::array();
     if (const std::optional<std::string> table = regex_first_group(SEGMENT_BLOCK, text, REGEX_CASELESS | REGEX_DOTALL))
-        for (const std::string& line : lines_of(*table)) {
+        for (const std::string_view line : split_lines(*table)) {
             const std::string row = py_strip(line);
             if (row.empty()) continue;
             if (std::optional<Json> segment = segment_record(row)) segments.push_back(std::move(*segment));

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "dialogs/cyber_ui.h"
+#include "firmware/firmware_database.h"
 #include "firmware/firmware_manager.h"
 #include "util/ascii.h"
 #include "util/console.h"
@@ -15,11 +16,6 @@ namespace korvelt {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string shown(const Json& entry, const char* key) {
-    if (!entry.is_object() || !entry.contains(key)) return "None";
-    return py_str(entry.at(key));
-}
 
 bool is_image_name(const std::string& name) {
     const std::string lower = ascii_lower(name);
@@ -86,9 +82,9 @@ void FirmwareManager::open_firmware_source_window(const std::string& chip_type) 
 }
 
 void FirmwareManager::show_firmware_required(const Json& entry) {
-    const std::string text = "Detected Controller:\n\n" + shown(entry, "display_name") +
-                             "\n\nRecommended MicroPython:\n" + shown(entry, "recommended_version") +
-                             "\n\nPlease download the firmware here:\n\n" + shown(entry, "download_page") +
+    const std::string text = "Detected Controller:\n\n" + member_text(entry, "display_name") +
+                             "\n\nRecommended MicroPython:\n" + member_text(entry, "recommended_version") +
+                             "\n\nPlease download the firmware here:\n\n" + member_text(entry, "download_page") +
                              "\n\nAfter downloading place the .bin file into:\n\n" + cache_dir.string();
     dialogs::cyber_message(parent, "MicroPython Firmware Required", text, "warning");
 }

@@ -2,9 +2,8 @@
 
 #include <stdexcept>
 
+#include "firmware/firmware_database.h"
 #include "firmware/flash_addresses.h"
-#include "util/json_text.h"
-#include "util/safe_file.h"
 
 namespace korvelt {
 
@@ -26,7 +25,7 @@ std::filesystem::path local_firmware_catalogue(const std::filesystem::path& base
 std::optional<std::string> flash_address_from_catalogue(const std::filesystem::path& catalogue, const std::string& chip,
                                          const std::string& image_file) {
     const Json no_object = Json::object();
-    const Json document = parse_json(read_text_file(catalogue));
+    const Json document = read_firmware_database(catalogue);
     const Json entry = member_or(member_or(document, "controllers", no_object), chip.c_str(), no_object);
     const Json firmwares = member_or(entry, "firmwares", Json::array());
     if (!firmwares.is_array()) throw std::runtime_error("the catalogue's \"firmwares\" is no list");

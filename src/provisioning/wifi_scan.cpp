@@ -42,20 +42,6 @@ const ToolSpec& spec(WifiTool tool) {
     return airport;
 }
 
-// Lines end at LF, CR LF or a lone CR.
-std::vector<std::string_view> split_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
-
 // Where the text stops being UTF-8, if it does.
 std::optional<size_t> first_invalid_byte(std::string_view text) {
     for (size_t i = 0; i < text.size();) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "util/json.h"
 
@@ -64,5 +65,9 @@ std::string py_str(const Json& value);
 // The text without leading and trailing white space (Unicode white space, as names and
 // typed texts were always trimmed); bytes that are not valid UTF-8 are kept.
 std::string py_strip(std::string_view text);
+
+// The lines of a text, as other programs' output is read: each ends at LF, CR LF or a lone
+// CR, and a final line end adds no empty line.
+std::vector<std::string_view> split_lines(std::string_view text);
 
 }  // namespace korvelt

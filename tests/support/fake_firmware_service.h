@@ -23,7 +23,6 @@ public:
 
     // "https://host:port" followed by the path.
     std::string url(const std::string& path) const { return origin_ + path; }
-    const std::filesystem::path& ca_file() const { return ca_file_; }
 
     void serve(const std::string& path, const std::string& body, int status = 200);
     void catalogue(const Json& document);
