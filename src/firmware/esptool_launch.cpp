@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "util/process.h"
 #include "util/settings.h"
 
 namespace korvelt {
@@ -12,6 +13,15 @@ EsptoolLaunch esptool_launch() {
     if (settings::get("APPIMAGE") || !python || !std::filesystem::is_regular_file(*python, ec))
         return {{settings::get_or("KORVELT_ESPTOOL", "esptool")}, true};
     return {{*python, "-m", "esptool"}, false};
+}
+
+EsptoolLaunch esptool_found_first() {
+    const std::string program = settings::get_or("KORVELT_ESPTOOL", "esptool");
+    if (const auto found = find_program(program)) return {{found->string()}, true};
+    const auto python = settings::get("KORVELT_ESPTOOL_PYTHON");
+    std::error_code ec;
+    if (python && std::filesystem::is_regular_file(*python, ec)) return {{*python, "-m", "esptool"}, false};
+    return {{program}, true};
 }
 
 std::vector<std::string> esptool_command(const EsptoolLaunch& launch, const std::vector<std::string>& arguments) {

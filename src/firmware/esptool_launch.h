@@ -16,6 +16,12 @@ struct EsptoolLaunch {
 
 EsptoolLaunch esptool_launch();
 
+// The hardware analyzer's rule, looked up afresh on every call: the program KORVELT_ESPTOOL
+// names when it is found (by its full path); else the interpreter KORVELT_ESPTOOL_PYTHON
+// names, with "-m" "esptool", when that file exists; else the setting as given, so that
+// starting it fails with a visible reason.
+EsptoolLaunch esptool_found_first();
+
 // `launch` followed by `arguments`.
 std::vector<std::string> esptool_command(const EsptoolLaunch& launch, const std::vector<std::string>& arguments);
 

@@ -84,10 +84,15 @@ std::optional<std::string> image_check_failure(const fs::path& file, const std::
 }
 
 fs::path fetch_into_folder(const std::string& url, const fs::path& folder, const DownloadLimits& limits) {
-    std::string name = (folder / ".firmware-XXXXXX.part").string();
-    const int fd = ::mkstemps(name.data(), 5);
-    if (fd < 0) throw DownloadError("cannot create a file in '" + folder.string() + "': " + std::strerror(errno));
-    const fs::path part(name);
+    NewFile created;
+    try {
+        created = create_exclusive_file(folder, ".firmware-", ".part");
+    } catch (const FileError& e) {
+        throw DownloadError(e.what());
+    }
+    const int fd = created.fd;
+    const fs::path part = created.path;
+    const std::string name = part.string();
     bool written = true;
 
     net::HttpRequest request;

@@ -100,26 +100,12 @@ std::optional<Json> segment_record(const std::string& line) {
 
 }  // namespace
 
-std::string normalise_line_ends(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') {
-            out += text[i];
-            continue;
-        }
-        out += '\n';
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    }
-    return out;
-}
-
 ImageInspection inspect_with_esptool(const std::filesystem::path& path) {
     try {
         const ProcessResult result = run_process(esptool_command(esptool_launch(), {"image-info", path.string()}));
         if (!result.started) return {false, result.error};
         const std::string& text = result.exit_code == 0 ? result.out : result.err;
-        return {result.exit_code == 0, utf8_replace_invalid(normalise_line_ends(text))};
+        return {result.exit_code == 0, program_output_text(text)};
     } catch (const std::exception& e) {
         return {false, e.what()};
     }

@@ -25,7 +25,4 @@ ImageInspection inspect_with_esptool(const std::filesystem::path& path);
 // Offsets are those inside the image file.
 Json parse_esptool_output(std::string_view output);
 
-// "\r\n" and a lone "\r" each become "\n".
-std::string normalise_line_ends(std::string_view text);
-
 }  // namespace korvelt

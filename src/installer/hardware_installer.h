@@ -111,7 +111,7 @@ public:
     Pacing pacing;
     PortLister list_ports;
     FirmwareSourceFactory make_firmware_source = firmware_manager_catalogue();
-    BoardAnalyzerFactory make_analyzer = no_board_analyzer();
+    BoardAnalyzerFactory make_analyzer = hardware_analyzer_factory();
     // Starts the new run in place of this one; returns only on failure, with the reason.
     std::function<std::string(const ProgramLaunch&)> replace_process = korvelt::replace_process;
 

@@ -6,25 +6,6 @@
 
 namespace korvelt {
 
-PortUsage parse_lsof_fields(std::string_view output) {
-    PortUsage usage;
-    while (!output.empty()) {
-        const size_t end = output.find('\n');
-        std::string_view line = output.substr(0, end);
-        output = end == std::string_view::npos ? std::string_view() : output.substr(end + 1);
-        if (line.empty()) continue;
-        const std::string rest(line.substr(1));
-        if (line[0] == 'p')
-            usage.pid = rest;
-        else if (line[0] == 'c')
-            usage.process = rest;
-        else if (line[0] == 'u')
-            usage.user = rest;
-    }
-    usage.busy = usage.pid && !usage.pid->empty();
-    return usage;
-}
-
 PortUsage get_port_usage(const std::string& device, std::string_view system_name, const InstallerLog& log,
                          const Pacing& pacing) {
     if (!is_linux(system_name)) return {};
@@ -33,7 +14,7 @@ PortUsage get_port_usage(const std::string& device, std::string_view system_name
 
     ProcessOptions options;
     options.timeout = pacing.bound(2.0);
-    const ProcessResult result = run_process({lsof, "-n", "-F", "pcu", "--", device}, options);
+    const ProcessResult result = run_process(serial::lsof_command(lsof, device), options);
     std::string failure;
     if (!result.started)
         failure = result.error;
@@ -45,7 +26,7 @@ PortUsage get_port_usage(const std::string& device, std::string_view system_name
     }
     // lsof ends with status 1 when nobody holds the port.
     if (result.exit_code != 0) return {};
-    return parse_lsof_fields(result.out);
+    return serial::parse_lsof_fields(result.out);
 }
 
 }  // namespace korvelt

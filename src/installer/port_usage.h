@@ -6,19 +6,12 @@
 #include <string_view>
 
 #include "installer/installer_log.h"
+#include "serial/port_holder.h"
 #include "util/pacing.h"
 
 namespace korvelt {
 
-struct PortUsage {
-    bool busy = false;
-    std::optional<std::string> process;  // command name
-    std::optional<std::string> pid;      // as lsof printed it
-    std::optional<std::string> user;
-};
-
-// lsof's "-F pcu" fields: "p", "c" and "u" lines; of several holders the last one stays.
-PortUsage parse_lsof_fields(std::string_view output);
+using serial::PortUsage;
 
 // Looks only on Linux (`system_name` as the platform reports it). A missing lsof means a
 // free port, silently; a failure or lsof taking longer than 2 s is logged and the port

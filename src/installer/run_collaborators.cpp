@@ -1,7 +1,6 @@
 #include "installer/run_collaborators.h"
 
-#include <stdexcept>
-
+#include "analyzer/hardware_analyzer.h"
 #include "firmware/firmware_manager.h"
 
 namespace korvelt {
@@ -12,10 +11,8 @@ FirmwareSourceFactory firmware_manager_catalogue() {
     };
 }
 
-BoardAnalyzerFactory no_board_analyzer() {
-    return []() -> std::unique_ptr<BoardAnalyzer> {
-        throw std::runtime_error("the hardware analyzer cannot be created in this build");
-    };
+BoardAnalyzerFactory hardware_analyzer_factory() {
+    return []() -> std::unique_ptr<BoardAnalyzer> { return std::make_unique<HardwareAnalyzer>(); };
 }
 
 }  // namespace korvelt

@@ -8,19 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "analyzer/board_analyzer.h"
 #include "firmware/firmware_source.h"
 #include "installer/installer_log.h"
 #include "ui/widget.h"
 #include "util/json.h"
 
 namespace korvelt {
-
-// A read-only look at the board; its report is only logged.
-class BoardAnalyzer {
-public:
-    virtual ~BoardAnalyzer() = default;
-    virtual Json analyze(const std::string& port) = 0;
-};
 
 // Made afresh by every run: from the program folder, the installer's log and the main window.
 using FirmwareSourceFactory = std::function<std::unique_ptr<FirmwareSource>(
@@ -30,7 +24,7 @@ using BoardAnalyzerFactory = std::function<std::unique_ptr<BoardAnalyzer>()>;
 
 // The studio's firmware manager.
 FirmwareSourceFactory firmware_manager_catalogue();
-// Until the studio has its hardware analyzer: none can be made.
-BoardAnalyzerFactory no_board_analyzer();
+// The studio's hardware analyzer with its defaults.
+BoardAnalyzerFactory hardware_analyzer_factory();
 
 }  // namespace korvelt

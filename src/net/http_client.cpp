@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "util/interrupt.h"
 #include "util/safe_file.h"
 #include "util/settings.h"
 
@@ -26,16 +27,24 @@ size_t hand_over(char* data, size_t size, size_t count, void* sink) {
 }
 
 // Ends a transfer that has gone without a byte for longer than its limit (curl's own
-// low-speed check averages over seconds, so a burst followed by silence passes it).
+// low-speed check averages over seconds, so a burst followed by silence passes it), or
+// one the user interrupted.
 struct StallWatch {
-    std::chrono::milliseconds limit;
+    std::chrono::milliseconds limit;  // 0: no limit
+    bool stop_on_interrupt = false;
     curl_off_t seen = -1;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     bool tripped = false;
+    bool interrupted = false;
 };
 
 int watch_progress(void* watch_data, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
     auto& watch = *static_cast<StallWatch*>(watch_data);
+    if (watch.stop_on_interrupt && interrupt_requested()) {
+        watch.interrupted = true;
+        return 1;
+    }
+    if (watch.limit.count() <= 0) return 0;
     const auto now = std::chrono::steady_clock::now();
     if (received + sent != watch.seen) {
         watch.seen = received + sent;
@@ -95,14 +104,13 @@ HttpResponse http_exchange(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
-    StallWatch stall{request.stall_timeout};
-    if (request.stall_timeout.count() > 0) {
+    StallWatch stall{request.stall_timeout, request.stop_on_interrupt};
+    if (request.stall_timeout.count() > 0 || request.stop_on_interrupt) {
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watch_progress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stall);
-    } else {
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
     }
+    if (request.stall_timeout.count() <= 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, request.protocols.c_str());
     if (request.follow_redirects) {
@@ -136,7 +144,9 @@ HttpResponse http_exchange(const HttpRequest& request) {
         response.answered = true;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     } else {
-        response.error = stall.tripped
+        response.interrupted = stall.interrupted;
+        response.error = stall.interrupted ? "interrupted"
+                         : stall.tripped
                              ? "no data came for " + std::to_string((request.stall_timeout.count() + 999) / 1000) + " s"
                              : curl_easy_strerror(code);
         response.body.clear();

@@ -30,6 +30,9 @@ struct HttpRequest {
     // Set when the request could not be built (an address that is no host): the exchange
     // then fails at once with this text, sending nothing.
     std::string refused;
+    // Ctrl+C in a console tool (util/interrupt.h) ends the exchange within a second, as
+    // failed and `interrupted`.
+    bool stop_on_interrupt = false;
 };
 
 struct HttpResponse {
@@ -37,6 +40,7 @@ struct HttpResponse {
     long status = 0;
     std::string body;
     std::string error;      // what went wrong when not answered
+    bool interrupted = false;
 };
 
 // Makes the one exchange. Never throws.

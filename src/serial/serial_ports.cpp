@@ -35,6 +35,7 @@ std::string text_or_empty(const char* text) { return text ? text : ""; }
 // The USB strings and the "VID:PID=… SER=… LOCATION=…" text other serial tools show.
 void describe_usb(sp_port* port, PortInfo& info) {
     info.manufacturer = text_or_empty(sp_get_port_usb_manufacturer(port));
+    info.product = text_or_empty(sp_get_port_usb_product(port));
     info.serial_number = text_or_empty(sp_get_port_usb_serial(port));
     int bus = 0, address = 0;
     if (sp_get_port_usb_bus_address(port, &bus, &address) == SP_OK)

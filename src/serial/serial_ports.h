@@ -15,6 +15,7 @@ struct PortInfo {
     std::string description;
     // As the system reports them; empty when it has none.
     std::string manufacturer;
+    std::string product;
     std::string serial_number;
     std::string hwid;      // "USB VID:PID=303A:1001 SER=… LOCATION=1-4" for a USB port
     std::string location;  // "<bus>-<address>" on USB

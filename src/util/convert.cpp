@@ -10,6 +10,7 @@
 #include <string>
 
 #include "util/json_text.h"
+#include "util/utf8.h"
 
 namespace korvelt {
 
@@ -295,5 +296,21 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
 }
+
+std::string normalise_line_ends(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        out += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return out;
+}
+
+std::string program_output_text(std::string_view raw) { return utf8_replace_invalid(normalise_line_ends(raw)); }
 
 }  // namespace korvelt

@@ -70,4 +70,11 @@ std::string py_strip(std::string_view text);
 // CR, and a final line end adds no empty line.
 std::vector<std::string_view> split_lines(std::string_view text);
 
+// "\r\n" and a lone "\r" each become "\n".
+std::string normalise_line_ends(std::string_view text);
+
+// Another program's output as text: line ends normalised, and each byte that starts no
+// valid UTF-8 sequence replaced by U+FFFD, so one stray byte never makes it unusable.
+std::string program_output_text(std::string_view raw);
+
 }  // namespace korvelt

@@ -3,6 +3,7 @@
 
 #include "util/json_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "util/convert.h"
@@ -107,9 +108,9 @@ void write_value(std::string& out, const Json& value, const Layout& layout, int 
 
 }  // namespace
 
-std::string dump_document(const Json& value, bool ensure_ascii) {
+std::string dump_document(const Json& value, bool ensure_ascii, int indent) {
     std::string out;
-    write_value(out, value, {4, ensure_ascii, false}, 0);
+    write_value(out, value, {std::max(indent, 0), ensure_ascii, false}, 0);
     return out;
 }
 

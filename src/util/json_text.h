@@ -25,7 +25,8 @@ public:
 // empty containers, floats as number_text writes them (7.0 stays "7.0", 1e16 is "1e+16"),
 // no line end after the last brace.
 // With ensure_ascii every non-ASCII character becomes \uXXXX, as in the compact form.
-std::string dump_document(const Json& value, bool ensure_ascii = false);
+// `indent` spaces per level otherwise (2 for a report printed on a console).
+std::string dump_document(const Json& value, bool ensure_ascii = false, int indent = 4);
 
 // One line, ", " between items and ": " after keys: {"a": 1, "b": [1, 2]}.
 // With ensure_ascii every non-ASCII character becomes \uXXXX (a surrogate pair beyond

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "util/interrupt.h"
 #include "util/settings.h"
 
 extern char** environ;
@@ -314,6 +315,12 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     for (;;) {
         if (child.ended()) break;
         auto now = Clock::now();
+        if (options.stop_on_interrupt && !terminating && interrupt_requested()) {
+            result.interrupted = true;
+            terminating = true;
+            child.kill_group(SIGTERM);
+            deadline = now + TERM_GRACE;
+        }
         if (now >= deadline) {
             if (terminating) break;  // the grace is over
             result.timed_out = true;
@@ -351,12 +358,12 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
 
     // The time-out ends the rest of the group too; a child that ended on its own may have
     // left programs running on purpose (a browser it launched).
-    if (result.timed_out) child.kill_group(SIGKILL);
+    if (result.timed_out || result.interrupted) child.kill_group(SIGKILL);
     if (out_pipe.read.open()) read_available(out_pipe.read, result.out, &lines);
     if (err_pipe.read.open()) read_available(err_pipe.read, result.err, nullptr);
     int status = child.reap();
     lines.finish();
-    result.exit_code = !result.timed_out && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.exit_code = !result.timed_out && !result.interrupted && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
 

@@ -34,12 +34,16 @@ struct ProcessOptions {
     // counters). The output is collected in `out` as well. An exception thrown here ends
     // the child and propagates out of run_process.
     std::function<void(std::string_view line)> on_line;
+    // Ctrl+C in a console tool (util/interrupt.h) ends the child's process group as a
+    // time-out does, and the result says `interrupted`.
+    bool stop_on_interrupt = false;
 };
 
 struct ProcessResult {
     bool started = false;
     int exit_code = -1;  // the exit status; -1 when killed by a signal, timed out or not started
     bool timed_out = false;
+    bool interrupted = false;
     std::string out;
     std::string err;
     std::string error;  // why it did not start

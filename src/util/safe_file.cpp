@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -95,6 +96,22 @@ void write_file_atomic(const std::filesystem::path& target, std::string_view con
     if (::rename(temp.c_str(), target.c_str()) != 0) fail_write(target, errno);
     file.done = true;
     sync_folder(target);
+}
+
+NewFile create_exclusive_file(const std::filesystem::path& folder, std::string_view prefix, std::string_view suffix) {
+    std::string name = (folder / (std::string(prefix) + "XXXXXX" + std::string(suffix))).string();
+    const int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
+    if (fd < 0) {
+        const int code = errno;
+        throw FileWriteError("cannot create a file in '" + folder.string() + "': " + std::strerror(code), code);
+    }
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return {std::filesystem::path(name), fd};
+}
+
+std::filesystem::path temporary_folder() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path("/tmp");
 }
 
 std::string read_text_file(const std::filesystem::path& file) {

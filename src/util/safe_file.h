@@ -41,6 +41,18 @@ public:
 void write_file_atomic(const std::filesystem::path& target, std::string_view content,
                        std::optional<std::filesystem::perms> mode = std::nullopt);
 
+// A new, empty file made exclusively in `folder`, named prefix + six random characters +
+// suffix, its descriptor open for writing (the caller closes it). Throws FileWriteError
+// ("cannot create a file in '<folder>': <OS reason>").
+struct NewFile {
+    std::filesystem::path path;
+    int fd = -1;
+};
+NewFile create_exclusive_file(const std::filesystem::path& folder, std::string_view prefix, std::string_view suffix);
+
+// TMPDIR when it is set and not empty, else /tmp.
+std::filesystem::path temporary_folder();
+
 // The whole content of a regular file, bytes as they are.
 std::string read_text_file(const std::filesystem::path& file);
 

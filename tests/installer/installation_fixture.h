@@ -100,7 +100,7 @@ protected:
         installer->pacing = Pacing();
         installer->base_dir = app->BASE_DIR;
         installer->make_firmware_source = firmware_manager_catalogue();
-        installer->make_analyzer = no_board_analyzer();
+        installer->make_analyzer = hardware_analyzer_factory();
         installer->replace_process = korvelt::replace_process;
         installer->repair_mode = false;
         installer->wifi_manager.reset();

@@ -258,8 +258,13 @@ TEST_F(Installation, EveryBadEndingIsClearAndLeavesNoOverlay) {
          },
          "❌ [FLASH] Error:\nesptool did not finish within 1200 s and was stopped", ""},
         // The run goes on to the upload, which the silent port then ends.
-        {"analyzer missing", [&] { installer->make_analyzer = no_board_analyzer(); },
-         "❌ [HW-ANALYZER] Fehler: the hardware analyzer cannot be created", "Upload Error"},
+        {"analyzer fails",
+         [&] {
+             installer->make_analyzer = []() -> std::unique_ptr<BoardAnalyzer> {
+                 throw std::runtime_error("the analyzer broke");
+             };
+         },
+         "❌ [HW-ANALYZER] Fehler: the analyzer broke", "Upload Error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

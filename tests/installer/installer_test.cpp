@@ -168,13 +168,13 @@ TEST(EsptoolLaunch, ProgramFormUnlessTheInterpreterIsAFileAndNoAppImage) {
 }
 
 TEST(PortUsage, LsofFieldsAndWhenTheCheckRuns) {
-    const PortUsage two = parse_lsof_fields("p4242\ncminicom\nu1000\nf3\np5151\ncscreen\nu1001\nf5\n");
+    const PortUsage two = serial::parse_lsof_fields("p4242\ncminicom\nu1000\nf3\np5151\ncscreen\nu1001\nf5\n");
     EXPECT_TRUE(two.busy);
     EXPECT_EQ(two.process, "screen");
     EXPECT_EQ(two.pid, "5151");
     EXPECT_EQ(two.user, "1001");
-    EXPECT_FALSE(parse_lsof_fields("").busy);
-    EXPECT_FALSE(parse_lsof_fields("cminicom\n").busy);
+    EXPECT_FALSE(serial::parse_lsof_fields("").busy);
+    EXPECT_FALSE(serial::parse_lsof_fields("cminicom\n").busy);
 
     ScratchDir dir;
     testing::write_file(dir / "table", "/p/ttyACM0 one\n/p/ttyACM1 two\n/p/ttyACM2 hang\n");

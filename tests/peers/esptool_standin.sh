@@ -9,6 +9,13 @@
 #   image-info   by the image's file name: one holding "fail" is refused (exit 2), one
 #                holding "esp32-" gets a plain ESP32's report, any other an ESP32-S3's
 # $KORVELT_TEST_ESPTOOL_DELAY seconds (if set) pass before any answer.
+#
+# With $KORVELT_TEST_ESPTOOL_SCENARIO naming a folder, a command that has files there
+# answers from them instead (missing files give empty output, status 0, no delay):
+#   <command>.out, <command>.err   its standard output and standard error
+#   <command>.status, .delay       its exit status, seconds to wait before answering
+#   read-flash-<offset>.bin        what read-flash writes to its last argument
+# and it writes its pid to <command>.pid before it waits.
 if [ -n "$KORVELT_TEST_ESPTOOL_LOG" ]; then
     tab=$(printf '\t')
     (IFS="$tab"; printf '%s\n' "$*") >> "$KORVELT_TEST_ESPTOOL_LOG"
@@ -20,8 +27,9 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --port) port=$2; shift ;;
         --chip|--baud) shift ;;
-        chip-id|write_flash) command=$1 ;;
+        chip-id|write_flash|flash-id) command=$1 ;;
         image-info) command=$1; image=$2; shift ;;
+        read-flash) command=$1; offset=$2; target=$4; shift 3 ;;
     esac
     shift
 done
@@ -209,6 +217,20 @@ image_info() {
         *) image_info_s3 ;;
     esac
 }
+
+scenario=$KORVELT_TEST_ESPTOOL_SCENARIO
+if [ -n "$scenario" ] && [ -n "$command" ] && ls "$scenario/$command".* >/dev/null 2>&1; then
+    echo $$ > "$scenario/$command.pid"
+    [ -f "$scenario/$command.delay" ] && sleep "$(cat "$scenario/$command.delay")"
+    [ -f "$scenario/$command.out" ] && cat "$scenario/$command.out"
+    [ -f "$scenario/$command.err" ] && cat "$scenario/$command.err" >&2
+    if [ "$command" = read-flash ] && [ -f "$scenario/read-flash-$offset.bin" ]; then
+        cat "$scenario/read-flash-$offset.bin" > "$target"
+    fi
+    status=0
+    [ -f "$scenario/$command.status" ] && status=$(cat "$scenario/$command.status")
+    exit "$status"
+fi
 
 [ -n "$KORVELT_TEST_ESPTOOL_DELAY" ] && sleep "$KORVELT_TEST_ESPTOOL_DELAY"
 
