@@ -5,9 +5,11 @@
 #include "installer/installation_fixture.h"  // first: gtest before X11
 
 #include "installer/port_selector.h"
+#include "support/esptool_scenario.h"
 #include "support/fake_firmware_service.h"
 #include "ui/radio_button.h"
 #include "sidebars/mode_sidebar.h"
+#include "util/json_text.h"
 #include "util/process.h"
 
 using namespace korvelt;
@@ -136,6 +138,42 @@ TEST_F(Installation, IdentifyShowsTheChipOnceAndALateResultIsDropped) {
     ASSERT_TRUE(tk::pump_until([&] { return !installer->port_claims()->held(p.path(0)); }, 8s));
     tk::pump_until([] { return false; }, 200ms);
     EXPECT_EQ(count_in_new_log("✅ [USB] ESP32-D0WD MAC"), 1u);
+}
+
+// The studio's own analyzer reads the board before the flash, and its match reaches the log.
+TEST_F(Installation, TheHardwareAnalyzersMatchIsLoggedBeforeTheFlash) {
+    const std::string port = board().link().string();
+    installer->repair_mode = true;
+    installer->make_analyzer = hardware_analyzer_factory();
+    EsptoolScenario esptool(scratch / "esptool");  // chip-id keeps the stand-in's own answer
+    esptool.answer("flash-id", S3_FLASH_ID_TEXT);
+    esptool.flash("0x8000", partition_slot("app0", 0, 0x10, 0x10000, 0x140000));
+    esptool.flash("0x10000", "\xE9..preset_manager..");
+    ScopedEnv no_wled("KORVELT_WLED_PROBE_HOST", "");
+    fs::create_directories(scratch / "work");
+    write_file(scratch / "work/controller_profiles.json",
+               R"({"controllers": {"bar": {"display_name": "Reef Bar 5", "usb_vid": "303A", "usb_pid": "1001",
+                   "hardware": {"channel_mapping": {"L1": 12, "L2": 13}}}}})");
+    const fs::path work_dir = fs::current_path();
+    fs::current_path(scratch / "work");  // the analyzer finds its profiles and writes its report there
+    installer->open_port_selection_window();
+    press(find_button(selector(), "🚀 Start Installation"));
+    fs::current_path(work_dir);
+
+    std::vector<std::string> commands;  // the word after the port
+    for (const auto& run : esptool.calls()) {
+        const auto at = std::find(run.begin(), run.end(), port);
+        commands.push_back(at != run.end() && at + 1 != run.end() ? *(at + 1) : "");
+    }
+    EXPECT_EQ(commands,
+              (std::vector<std::string>{"chip-id", "chip-id", "flash-id", "read-flash", "read-flash", "--baud"}));
+    const std::string log = new_log();
+    for (const char* line :
+         {"🧠 [HW-ANALYZER] Starte Hardware-Analyse...", "🧠 [HW-ANALYZER] Analyse abgeschlossen.",
+          "🧠 [HW-ANALYZER] Controller Match: matched", "🧠 [HW-ANALYZER] Controller: Reef Bar 5",
+          "🧠 [HW-ANALYZER] Confidence: 0.80", "🧠 [HW-ANALYZER] Mapping: {\"L1\":12,\"L2\":13}"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(parse_json(read_file(scratch / "work/hardware_analysis.json"))["firmware"]["name"], "Korvelt");
 }
 
 TEST_F(Installation, StartFlashesTheChosenImageWithTheCataloguesAddress) {
