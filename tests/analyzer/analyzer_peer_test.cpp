@@ -16,6 +16,7 @@
 #include "analyzer/port_facts.h"
 #include "analyzer/wled_probe.h"
 #include "firmware/esptool_launch.h"
+#include "support/console_capture.h"
 #include "support/esptool_scenario.h"
 #include "support/fake_wled.h"
 #include "support/pty_ports.h"
@@ -35,19 +36,6 @@ namespace {
 
 const fs::path GOLDEN = fs::path(KORVELT_SOURCE_DIR) / "tests/analyzer/golden";
 const std::string STANDIN = std::string(KORVELT_SOURCE_DIR) + "/tests/peers/esptool_standin.sh";
-
-// The analyzer's lines on standard output while `action` runs; what it throws passes on.
-template <typename Action>
-std::string console_of(Action action) {
-    ::testing::internal::CaptureStdout();
-    try {
-        action();
-    } catch (...) {
-        ::testing::internal::GetCapturedStdout();
-        throw;
-    }
-    return ::testing::internal::GetCapturedStdout();
-}
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -19,6 +19,7 @@
 #include "analyzer/port_facts.h"
 #include "analyzer/pwm_capability.h"
 #include "analyzer/wled_probe.h"
+#include "support/console_capture.h"
 #include "support/esptool_scenario.h"
 #include "support/scoped_env.h"
 #include "support/tk_fixture.h"
@@ -30,19 +31,6 @@ using namespace korvelt::testing;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The analyzer's lines on standard output while `action` runs; what it throws passes on.
-template <typename Action>
-std::string console_of(Action action) {
-    ::testing::internal::CaptureStdout();
-    try {
-        action();
-    } catch (...) {
-        ::testing::internal::GetCapturedStdout();
-        throw;
-    }
-    return ::testing::internal::GetCapturedStdout();
-}
 
 TEST(AnalyzerFrame, TheTimeoutHasAFloorAndATextMustHoldANumber) {
     ScratchDir scratch;

@@ -182,41 +182,19 @@ void command(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string host = "127.0.0.6", ca_file;
-    int port = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--host") == 0) {
-            host = argv[i + 1];
-        } else if (std::strcmp(argv[i], "--port") == 0) {
-            port = std::atoi(argv[i + 1]);
-        } else if (std::strcmp(argv[i], "--ca") == 0) {
-            ca_file = argv[i + 1];
-        } else {
-            std::fprintf(stderr, "fake_firmware_service: unknown option %s\n", argv[i]);
-            return 2;
-        }
-    }
-    if (!loopback_address(host, port) || ca_file.empty()) {
-        std::fprintf(stderr, "fake_firmware_service: needs --ca and a loopback --host\n");
+    PeerOptions options{"127.0.0.6"};
+    if (!read_peer_options(argc, argv, "fake_firmware_service", options, "--ca")) return 2;
+    const std::string& ca_file = options.extra_value;
+    if (ca_file.empty()) {
+        std::fprintf(stderr, "fake_firmware_service: needs --ca\n");
         return 2;
     }
-    const std::optional<Credentials> credentials = make_credentials(host, ca_file);
+    const std::optional<Credentials> credentials = make_credentials(options.host, ca_file);
     if (!credentials) {
         std::fprintf(stderr, "fake_firmware_service: cannot write %s\n", ca_file.c_str());
         return 2;
     }
     httplib::SSLServer server(credentials->cert, credentials->key);
     server.Get(".*", answer);
-    const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
-    if (bound <= 0) {
-        std::fprintf(stderr, "fake_firmware_service: cannot listen on %s:%d\n", host.c_str(), port);
-        return 2;
-    }
-    std::thread serving([&server] { server.listen_after_bind(); });
-    say("listening https=" + std::to_string(bound));
-    std::string line;
-    while (std::getline(std::cin, line)) command(line);
-    server.stop();
-    serving.join();
-    return 0;
+    return serve_until_input_ends(server, options, "fake_firmware_service", "https", command);
 }

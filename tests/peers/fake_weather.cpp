@@ -112,23 +112,11 @@ void command(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string host = "127.0.0.2";
-    int port = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--host") == 0) {
-            host = argv[i + 1];
-        } else if (std::strcmp(argv[i], "--port") == 0) {
-            port = std::atoi(argv[i + 1]);
-        } else {
-            std::fprintf(stderr, "fake_weather: unknown option %s\n", argv[i]);
-            return 2;
-        }
-    }
+    PeerOptions options{"127.0.0.2"};
+    if (!read_peer_options(argc, argv, "fake_weather", options)) return 2;
+    const std::string& host = options.host;
+    const int port = options.port;
     const std::optional<sockaddr_in> addr = loopback_address(host, port);
-    if (!addr) {
-        std::fprintf(stderr, "fake_weather: %s is not a loopback address\n", host.c_str());
-        return 2;
-    }
     signal(SIGPIPE, SIG_IGN);
     const int tcp = bind_tcp(*addr);
     if (tcp < 0) {

@@ -83,35 +83,10 @@ void command(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string host = "127.0.0.1";
-    int port = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--host") == 0) {
-            host = argv[i + 1];
-        } else if (std::strcmp(argv[i], "--port") == 0) {
-            port = std::atoi(argv[i + 1]);
-        } else {
-            std::fprintf(stderr, "fake_wled: unknown option %s\n", argv[i]);
-            return 2;
-        }
-    }
-    if (!loopback_address(host, port)) {
-        std::fprintf(stderr, "fake_wled: needs a loopback --host\n");
-        return 2;
-    }
+    PeerOptions options{"127.0.0.1"};
+    if (!read_peer_options(argc, argv, "fake_wled", options)) return 2;
     httplib::Server server;
     server.Get(".*", respond);
     server.Post(".*", respond);
-    const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
-    if (bound <= 0) {
-        std::fprintf(stderr, "fake_wled: cannot listen on %s:%d\n", host.c_str(), port);
-        return 2;
-    }
-    std::thread serving([&server] { server.listen_after_bind(); });
-    say("listening http=" + std::to_string(bound));
-    std::string line;
-    while (std::getline(std::cin, line)) command(line);
-    server.stop();
-    serving.join();
-    return 0;
+    return serve_until_input_ends(server, options, "fake_wled", "http", command);
 }

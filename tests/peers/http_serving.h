@@ -8,9 +8,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
+
+#include "peer_output.h"
 
 // The address, or none for anything outside 127.0.0.0/8.
 inline std::optional<sockaddr_in> loopback_address(const std::string& host, int port) {
@@ -20,6 +28,54 @@ inline std::optional<sockaddr_in> loopback_address(const std::string& host, int 
     if (inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1 || (ntohl(addr.sin_addr.s_addr) >> 24) != 127)
         return std::nullopt;
     return addr;
+}
+
+// The peers' options: "--host H" (a loopback address), "--port P" (0: a free one), and any of
+// `extra` ("--ca") with a value. False, with the reason on standard error, for anything else.
+struct PeerOptions {
+    explicit PeerOptions(std::string default_host) : host(std::move(default_host)) {}
+    std::string host;
+    int port = 0;
+    std::string extra_value;  // the value of the one extra option, when it was given
+};
+inline bool read_peer_options(int argc, char** argv, const char* peer, PeerOptions& options,
+                              const char* extra = nullptr) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--host") == 0) {
+            options.host = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--port") == 0) {
+            options.port = std::atoi(argv[i + 1]);
+        } else if (extra && std::strcmp(argv[i], extra) == 0) {
+            options.extra_value = argv[i + 1];
+        } else {
+            std::fprintf(stderr, "%s: unknown option %s\n", peer, argv[i]);
+            return false;
+        }
+    }
+    if (!loopback_address(options.host, options.port)) {
+        std::fprintf(stderr, "%s: %s is not a loopback address\n", peer, options.host.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Runs a cpp-httplib server on the options' address, says "listening <scheme>=<port>" and
+// hands each line of standard input to `command` until it closes. The exit status.
+template <typename Server, typename Command>
+int serve_until_input_ends(Server& server, const PeerOptions& options, const char* peer, const char* scheme,
+                           Command command) {
+    const int bound = options.port == 0 ? server.bind_to_any_port(options.host)
+                                        : (server.bind_to_port(options.host, options.port) ? options.port : -1);
+    if (bound <= 0) {
+        std::fprintf(stderr, "%s: cannot listen on %s:%d\n", peer, options.host.c_str(), options.port);
+        return 2;
+    }
+    std::thread serving([&server] { server.listen_after_bind(); });
+    say(std::string("listening ") + scheme + "=" + std::to_string(bound));
+    for (std::string line; std::getline(std::cin, line);) command(line);
+    server.stop();
+    serving.join();
+    return 0;
 }
 
 // A listening TCP socket on the address, or -1.
