@@ -92,13 +92,19 @@ inline void when_box_opens(const ui::Widget& owner, std::function<void(ui::Tople
                            int tries = 150) {
     tk::after(20, [owner, act, seen, tries] {
         ui::Toplevel box = find_box(owner);
-        // A user only meets a window once it is on the screen.
+        // A user only meets a window once it is on the screen. A box is mapped while it
+        // waits for its grab, before its buttons are made: an act that finds nothing to
+        // press yet tries again.
         if (!box.is_null() && box.winfo_exists() && tk::call({"winfo", "ismapped", box.path()}) == "1") {
-            if (seen) *seen = true;
-            act(box);
-        } else if (tries > 0) {
-            when_box_opens(owner, act, seen, tries - 1);
+            try {
+                act(box);
+                if (seen) *seen = true;
+                return;
+            } catch (const std::exception&) {
+                if (tries == 0) throw;
+            }
         }
+        if (tries > 0) when_box_opens(owner, act, seen, tries - 1);
     });
 }
 
