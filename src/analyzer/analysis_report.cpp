@@ -13,11 +13,6 @@ namespace {
 
 bool non_empty_object(const Json& value) { return value.is_object() && !value.empty(); }
 
-Json pin_of(const Json& mapping, const std::string& channel) {
-    const auto it = mapping.find(channel);
-    return it == mapping.end() ? Json(nullptr) : *it;
-}
-
 }  // namespace
 
 Json wled_pin_mapping(const WledResult& wled) {
@@ -48,8 +43,8 @@ Json compare_mappings(const Json& profile_mapping, const Json& detected_mapping)
     for (const auto& [channel, pin] : detected_mapping.items()) channels.insert(channel);
     Json differences = Json::array();
     for (const std::string& channel : channels) {
-        Json expected = pin_of(profile_mapping, channel);
-        Json detected = pin_of(detected_mapping, channel);
+        Json expected = profile_mapping.value(channel, Json());
+        Json detected = detected_mapping.value(channel, Json());
         if (expected != detected)
             differences.push_back(Json{{"channel", channel}, {"profile_gpio", expected}, {"detected_gpio", detected}});
     }

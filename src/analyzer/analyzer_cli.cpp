@@ -120,22 +120,18 @@ int analyzer_main(const std::vector<std::string>& arguments) {
     }
 
     Json report;
-    clear_interrupt();
-    catch_interrupt();
     try {
+        const InterruptCatcher catcher;  // only around the analysis
         HardwareAnalyzer analyzer(parsed.timeout, parsed.profiles);
         report = analyzer.analyze(*parsed.port);
         throw_if_interrupted();
     } catch (const Interrupted&) {
-        restore_default_interrupt();
         std::cout << "\nAbgebrochen." << std::endl;
         return 130;
     } catch (const std::exception& e) {
-        restore_default_interrupt();
         std::cerr << "❌ [HW-ANALYZER] Analyse fehlgeschlagen: " << e.what() << std::endl;
         return 1;
     }
-    restore_default_interrupt();
     std::cout << "\n================ HARDWARE ANALYSIS ================\n"
               << dump_document(report, false, 2) << "\n"
               << std::string(52, '=') << std::endl;

@@ -38,7 +38,7 @@ std::string requirement_of(const Json& profile, const Json& hardware, const char
 }
 
 bool excluded(const Json& profile) {
-    if (profile.contains("generic") && truthy(profile.at("generic"))) return true;
+    if (truthy(profile.value("generic", Json()))) return true;
     const Json type = profile.value("controller_type", Json(nullptr));
     const std::string kind = truthy(type) ? ascii_lower(py_str(type)) : std::string();
     return kind == "mcu" || kind == "soc" || kind == "generic";
@@ -104,7 +104,7 @@ ControllerResult match_controller(const std::optional<Json>& profiles, const Par
         }
         if (!stated || vetoed) continue;
         candidate.key = key;
-        candidate.display_name = profile.contains("display_name") ? profile.at("display_name") : Json(key);
+        candidate.display_name = profile.value("display_name", Json(key));
         candidate.mapping = extract_mapping(profile);
         candidates.push_back(std::move(candidate));
     }

@@ -41,17 +41,6 @@ Json FirmwareDetection::to_json() const {
                 {"source", "flash"}};
 }
 
-MarkerHits find_markers(std::string_view image) {
-    MarkerHits hits;
-    for (const Family& family : families()) {
-        std::vector<std::string> found;
-        for (const std::string& marker : family.markers)
-            if (image.find(marker) != std::string_view::npos) found.push_back(marker);
-        if (!found.empty()) hits.emplace_back(family.key, std::move(found));
-    }
-    return hits;
-}
-
 FirmwareDetection detect_firmware(const std::vector<PartitionEntry>& partitions, const FlashReader& read) {
     FirmwareDetection detection;
     const auto app = std::find_if(partitions.begin(), partitions.end(),
@@ -60,14 +49,15 @@ FirmwareDetection detect_firmware(const std::vector<PartitionEntry>& partitions,
     const std::optional<std::string> image = read(app->offset, std::min<std::uint64_t>(app->size, PROBE_LIMIT));
     if (!image || image->empty()) return detection;
 
-    detection.hits = find_markers(*image);
+    // The table is in order of precedence: the first family found names the firmware.
+    detection.hits.emplace();
     for (const Family& family : families()) {
-        const bool found = std::any_of(detection.hits->begin(), detection.hits->end(),
-                                       [&](const auto& hit) { return hit.first == family.key; });
-        if (found) {
-            detection.name = family.name;
-            break;
-        }
+        std::vector<std::string> found;
+        for (const std::string& marker : family.markers)
+            if (image->find(marker) != std::string::npos) found.push_back(marker);
+        if (found.empty()) continue;
+        if (!detection.name) detection.name = family.name;
+        detection.hits->emplace_back(family.key, std::move(found));
     }
     return detection;
 }

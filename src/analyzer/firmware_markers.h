@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,8 +24,6 @@ struct FirmwareDetection {
     // "markers" is [] when nothing was read and the hits object once an image was searched.
     Json to_json() const;
 };
-
-MarkerHits find_markers(std::string_view image);
 
 // Reads min(size, 256 KiB) from the first partition labelled "app0" (any case) and names
 // the family of the highest precedence found: WLED, then Korvelt, then ESPHome.

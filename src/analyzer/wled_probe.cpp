@@ -33,15 +33,10 @@ std::optional<Json> exchange(net::HttpRequest request, double timeout) {
     return std::nullopt;
 }
 
-Json member_or(const Json& object, const char* key, Json fallback) {
-    const auto it = object.find(key);
-    return it == object.end() ? std::move(fallback) : *it;
-}
-
 // An object's member where a missing one counts as an empty object; one that is there but
 // no object makes the profile unreadable.
 Json object_member(const Json& object, const char* key) {
-    Json value = member_or(object, key, Json::object());
+    Json value = object.value(key, Json::object());
     if (!value.is_object()) throw std::runtime_error(std::string("\"") + key + "\" is no object");
     return value;
 }
@@ -103,30 +98,30 @@ std::optional<Json> wled_hardware_profile(const Json& config, const Json& brand,
         const Json led = object_member(hw, "led");
         Json profile = Json{{"source", "wled_api"},
                             {"controller", Json{{"brand", brand}, {"product", product}, {"architecture", architecture}}},
-                            {"led", Json{{"total", member_or(led, "total", nullptr)},
-                                         {"maxpwr", member_or(led, "maxpwr", nullptr)},
-                                         {"cct", member_or(led, "cct", nullptr)},
-                                         {"cr", member_or(led, "cr", nullptr)},
-                                         {"ic", member_or(led, "ic", nullptr)},
+                            {"led", Json{{"total", led.value("total", Json())},
+                                         {"maxpwr", led.value("maxpwr", Json())},
+                                         {"cct", led.value("cct", Json())},
+                                         {"cr", led.value("cr", Json())},
+                                         {"ic", led.value("ic", Json())},
                                          {"buses", Json::array()}}},
                             {"buttons", Json::array()},
                             {"i2c", Json::array()}};
         profile["led"]["buses"] =
-            numbered_entries(member_or(led, "ins", Json::array()), "bus", [](Json& entry, const Json& bus) {
-                entry["start"] = member_or(bus, "start", nullptr);
-                entry["length"] = member_or(bus, "len", nullptr);
-                entry["gpio"] = member_or(bus, "pin", Json::array());
-                entry["order"] = member_or(bus, "order", nullptr);
-                entry["reverse"] = member_or(bus, "rev", nullptr);
-                entry["type"] = member_or(bus, "type", nullptr);
-                entry["frequency"] = member_or(bus, "freq", nullptr);
+            numbered_entries(led.value("ins", Json::array()), "bus", [](Json& entry, const Json& bus) {
+                entry["start"] = bus.value("start", Json());
+                entry["length"] = bus.value("len", Json());
+                entry["gpio"] = bus.value("pin", Json::array());
+                entry["order"] = bus.value("order", Json());
+                entry["reverse"] = bus.value("rev", Json());
+                entry["type"] = bus.value("type", Json());
+                entry["frequency"] = bus.value("freq", Json());
             });
-        const Json buttons = member_or(object_member(hw, "btn"), "ins", Json::array());
+        const Json buttons = object_member(hw, "btn").value("ins", Json::array());
         profile["buttons"] = numbered_entries(buttons, "button", [](Json& entry, const Json& button) {
-            entry["gpio"] = member_or(button, "pin", Json::array());
-            entry["type"] = member_or(button, "type", nullptr);
+            entry["gpio"] = button.value("pin", Json::array());
+            entry["type"] = button.value("type", Json());
         });
-        const Json i2c = member_or(object_member(hw, "if"), "i2c-pin", Json::array());
+        const Json i2c = object_member(hw, "if").value("i2c-pin", Json::array());
         if (i2c.is_array()) profile["i2c"] = i2c;
         return profile;
     } catch (const std::exception&) {
@@ -137,11 +132,11 @@ std::optional<Json> wled_hardware_profile(const Json& config, const Json& brand,
 Json wled_led_pins(const Json& config) {
     Json pins = Json::array();
     try {
-        const Json buses = member_or(object_member(object_member(config, "hw"), "led"), "ins", Json::array());
+        const Json buses = object_member(object_member(config, "hw"), "led").value("ins", Json::array());
         if (!buses.is_array()) return pins;
         for (const Json& bus : buses) {
             if (!bus.is_object()) continue;
-            const Json pin_list = member_or(bus, "pin", Json::array());
+            const Json pin_list = bus.value("pin", Json::array());
             if (!pin_list.is_array()) continue;
             for (const Json& pin : pin_list)
                 if (pin.is_number_integer() && std::find(pins.begin(), pins.end(), pin) == pins.end())
@@ -195,11 +190,11 @@ WledResult analyze_wled(const std::string& host, int retries, double retry_delay
     std::optional<Json> info = fetch("/json/info");
     if (!info) return result;
     result.reachable = true;
-    result.brand = member_or(*info, "brand", nullptr);
-    result.product = member_or(*info, "product", nullptr);
-    result.release = member_or(*info, "release", nullptr);
-    result.mac = member_or(*info, "mac", nullptr);
-    result.architecture = member_or(*info, "arch", nullptr);
+    result.brand = info->value("brand", Json());
+    result.product = info->value("product", Json());
+    result.release = info->value("release", Json());
+    result.mac = info->value("mac", Json());
+    result.architecture = info->value("arch", Json());
     mask_credentials(*info);
     result.info = std::move(*info);
 

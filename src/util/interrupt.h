@@ -9,15 +9,17 @@ namespace korvelt {
 // absorb a probe's failures let it pass to the tool's main.
 struct Interrupted {};
 
-// SIGINT now raises the flag (and no longer ends the process); undone by
-// restore_default_interrupt.
-void catch_interrupt();
-void restore_default_interrupt();
+// While it lives, SIGINT raises the flag (lowered when it starts) instead of ending the
+// process; afterwards SIGINT ends the process again.
+class InterruptCatcher {
+public:
+    InterruptCatcher();
+    ~InterruptCatcher();
+    InterruptCatcher(const InterruptCatcher&) = delete;
+    InterruptCatcher& operator=(const InterruptCatcher&) = delete;
+};
 
 bool interrupt_requested();
-// What the handler does; tests call it in its place.
-void request_interrupt();
-void clear_interrupt();
 
 // Throws Interrupted when the flag is raised.
 void throw_if_interrupted();

@@ -114,13 +114,10 @@ void command(const std::string& line) {
 int main(int argc, char** argv) {
     PeerOptions options{"127.0.0.2"};
     if (!read_peer_options(argc, argv, "fake_weather", options)) return 2;
-    const std::string& host = options.host;
-    const int port = options.port;
-    const std::optional<sockaddr_in> addr = loopback_address(host, port);
     signal(SIGPIPE, SIG_IGN);
-    const int tcp = bind_tcp(*addr);
+    const int tcp = bind_tcp(*loopback_address(options.host, options.port));  // checked by the reader
     if (tcp < 0) {
-        std::fprintf(stderr, "fake_weather: cannot listen on %s:%d\n", host.c_str(), port);
+        std::fprintf(stderr, "fake_weather: cannot listen on %s:%d\n", options.host.c_str(), options.port);
         return 2;
     }
     std::thread([tcp] {
