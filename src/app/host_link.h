@@ -10,6 +10,7 @@
 #include "controller/link_host.h"
 #include "controller/manual_time_dialog.h"
 #include "editor/editor_host.h"
+#include "i18n/language_switch.h"
 #include "installer/hardware_installer.h"
 #include "mainwindow/toolbar_buttons.h"
 #include "profiles/profile_files_host.h"
@@ -38,7 +39,8 @@ class VantorApp::HostLink final : public EditorHost,
                                   public ManualTimeHost,
                                   public TemplatesHost,
                                   public InstallerHost,
-                                  public DeviceManagementHost {
+                                  public DeviceManagementHost,
+                                  public LanguageSwitchHost {
 public:
     explicit HostLink(VantorApp& app) : app_(app) {}
 
@@ -157,6 +159,19 @@ public:
         app_.discovery->real_ssid.set(ssid);
     }
     void start_hardware_setup_process(bool repair) override { app_.start_hardware_setup_process(repair); }
+
+    // The language switch (app/language_switch.cpp).
+    std::filesystem::path translations_path() const override;
+    void set_current_lang(const std::string& code) override { app_.current_lang = code; }
+    void set_active_tooltips(std::vector<std::pair<std::string, std::string>> entries) override;
+    std::vector<ui::Widget> user_named_widgets() const override;
+    ToolbarTargets toolbar_targets() const override;
+    std::optional<ChannelBarTargets> channel_bar_targets() const override;
+    void redraw_channel_bar(int ch) override;
+    ui::Widget editor_hint_label() const override;
+    std::optional<LeftPanelTargets> left_panel_targets() const override;
+    void rebuild_step_list() override;
+    std::optional<RightPanelTargets> right_panel_targets() const override;
 
 private:
     VantorApp& app_;

@@ -7,8 +7,7 @@ namespace korvelt {
 namespace {
 
 std::vector<std::string>& names_list() {
-    static std::vector<std::string> names = {"Canal 1 – Cool White", "Canal 2 – Warm White", "Canal 3 – Red",
-                                             "Canal 4 – Green", "Canal 5 – Blue"};
+    static std::vector<std::string> names(STARTUP_CH_NAMES.begin(), STARTUP_CH_NAMES.end());
     return names;
 }
 

@@ -146,8 +146,7 @@ void ModernModeSidebar::_build_ui() {
                                        {"anchor", "w"}});
     lbl_zeit_title.grid({{"row", 8}, {"column", 0}, {"sticky", "ew"}, {"padx", 15}, {"pady", {8, 0}}});
     // The step list covers the box behind it, which still sets the row's height.
-    step_list = std::make_unique<ModernStepList>(frame, app, app_paths().translations_path);
-    step_list->frame.grid({{"row", 9}, {"column", 0}, {"sticky", "nsew"}, {"padx", 15}, {"pady", 2}});
+    rebuild_step_list();
 
     lbl_status_log = ui::Label(frame, {{"text", "STATUS / LOG"},
                                        {"font", {"Consolas", 10, "bold"}},
@@ -163,6 +162,17 @@ void ModernModeSidebar::_build_ui() {
 
     for (int row = 0; row <= 11; ++row) frame.grid_rowconfigure(row, {{"weight", 0}});
     frame.grid_rowconfigure(9, {{"weight", 1}});
+}
+
+ModernStepList& ModernModeSidebar::rebuild_step_list() {
+    if (step_list) {
+        step_list->frame.grid_forget();
+        step_list->frame.destroy();
+    }
+    auto fresh = std::make_unique<ModernStepList>(frame, app, app_paths().translations_path);
+    fresh->frame.grid({{"row", 9}, {"column", 0}, {"sticky", "nsew"}, {"padx", 15}, {"pady", 2}});
+    step_list = std::move(fresh);
+    return *step_list;
 }
 
 // The window's tooltip under `key`, read at each hover.

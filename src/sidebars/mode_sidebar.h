@@ -65,6 +65,10 @@ public:
     void rebuild_profile_list(const Project& project);
     // The four slot commands' own captions and text colours, whatever another part gave them.
     void show_slot_command_labels();
+    // The step list taken off the panel and a new one made in its cell, titled in the
+    // language of this moment and still empty; the old one stays named until the new one
+    // stands.
+    ModernStepList& rebuild_step_list();
     // "TIME STEPS (n Steps)", as the slot selection counts.
     void set_step_count(size_t count);
     // "TIME STEPS (n)", as the effect switches count (the steps plus one per effect on).

@@ -27,19 +27,19 @@ void run_async_usb_injection(LinkReporter& reporter, const std::filesystem::path
 }
 
 void ModernModeSidebar::toggle_wifi_fields_view() {
-    const auto caption = [this](const char* key, const char* fallback) {
-        return translated_text(app_paths().translations_path, app.current_lang(), key).value_or(fallback);
+    const auto caption = [this](const TextKey& key) {
+        return translated_text(app_paths().translations_path, app.current_lang(), key);
     };
     if (wifi_view_open) {
         wifi_config_frame.grid_forget();
-        btn_toggle_wifi_view.configure({{"text", caption("btn_wifi_config", "⚙ WiFi Config")},
+        btn_toggle_wifi_view.configure({{"text", caption(keys::BTN_WIFI_CONFIG)},
                                         {"fg_color", "#2E2E50"},
                                         {"text_color", "#3399FF"}});
         wifi_view_open = false;
     } else {
         // Over the address block's cell while open.
         wifi_config_frame.grid({{"row", 4}, {"column", 0}, {"sticky", "ew"}, {"padx", 15}, {"pady", {2, 6}}});
-        btn_toggle_wifi_view.configure({{"text", caption("btn_close_wifi", "❌ Close WiFi")},
+        btn_toggle_wifi_view.configure({{"text", caption(keys::BTN_CLOSE_WIFI)},
                                         {"fg_color", "#3A3A60"},
                                         {"text_color", "#FFBB22"}});
         wifi_view_open = true;

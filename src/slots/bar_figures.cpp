@@ -1,6 +1,5 @@
 #include "slots/bar_figures.h"
 
-#include <array>
 #include <cmath>
 #include <charconv>
 #include <string>
@@ -9,15 +8,6 @@
 #include "util/convert.h"
 
 namespace korvelt {
-
-namespace {
-
-constexpr std::array<const char*, 5> NAMES_DE = {"Kanal 1 – Kaltweiß", "Kanal 2 – Warmweiß", "Kanal 3 – Rot",
-                                                 "Kanal 4 – Grün", "Kanal 5 – Blau"};
-constexpr std::array<const char*, 5> NAMES_EN = {"Channel 1 – Cool White", "Channel 2 – Warm White",
-                                                 "Channel 3 – Red", "Channel 4 – Green", "Channel 5 – Blue"};
-
-}  // namespace
 
 int bar_width(int reported_width) { return reported_width == 0 ? BAR_W : reported_width; }
 
@@ -30,8 +20,8 @@ int fill_width(int percent, int width) { return static_cast<int>((percent / 100.
 int pwm_of(int percent) { return static_cast<int>(round_half_even(percent / 100.0 * 1023)); }
 
 std::string bar_channel_name(const std::string& stored, int ch, const std::string& lang) {
-    if (ch < 0 || ch >= static_cast<int>(NAMES_EN.size()) || !names_default_channel(stored)) return stored;
-    return lang == "de" ? NAMES_DE[ch] : NAMES_EN[ch];
+    if (ch < 0 || ch >= NUM_CH || !names_default_channel(stored)) return stored;
+    return std::string(lang == "de" ? channels_de[ch] : channels_en[ch]);
 }
 
 std::string bar_label(int percent, int fill, const std::string& name) {

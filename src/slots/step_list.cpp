@@ -11,8 +11,7 @@
 namespace korvelt {
 
 std::string step_list_title(const std::filesystem::path& translations, const std::string& language) {
-    return translated_text(translations, language, "lbl_timepoints_list")
-        .value_or("── TIME POINTS (JSON SCHEDULE) ──");
+    return translated_text(translations, language, keys::LBL_TIMEPOINTS_LIST);
 }
 
 std::string step_time_text(long long minute) { return "⏱ " + clock_text(minute); }

@@ -25,7 +25,7 @@ TEST(StepList, TheTitleComesFromTheTranslationsOfTheLanguage) {
     EXPECT_EQ(step_list_title(file, "fr"), built_in);  // no "fr" object
     EXPECT_EQ(step_list_title(file, "en"), built_in);  // no key
     EXPECT_EQ(step_list_title(file, "it"), built_in);  // no object
-    EXPECT_EQ(step_list_title(file, "es"), built_in);  // no text
+    EXPECT_EQ(step_list_title(file, "es"), "5");       // a number shows as its text
 
     for (const char* text : {"{\"de\": ", "[\"de\"]", ""}) {
         write_file(file, text);

@@ -15,6 +15,9 @@ VantorApp& test_studio(const std::function<void(const AppPaths&)>& prepare_data)
         if (!tk::initialized()) tk::init();
         static ScratchDir data;
         AppPaths paths = make_app_paths(KORVELT_PROGRAM_DIR, data.path());
+        // The start-up language switch finds no file and leaves the window as built; the
+        // language tests point it at files of their own.
+        paths.translations_path = data.path() / "no-translations.json";
         create_data_folders(paths);
         set_app_paths(paths);
         if (prepare_data) prepare_data(paths);

@@ -14,7 +14,8 @@ namespace korvelt::testing {
 
 // Made on first use: the studio's own program folder (its logo), its data in a scratch
 // folder that `prepare_data` may fill first, the window at 1550x1020+0+0, returned once the
-// start-up restore has run. It lives until the process ends.
+// start-up restore has run. It lives until the process ends. Its translations file is
+// missing until a test sets one.
 VantorApp& test_studio(const std::function<void(const AppPaths&)>& prepare_data = {});
 
 // The whole text of the window's log view.
