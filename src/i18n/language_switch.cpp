@@ -18,6 +18,10 @@ void guarded(const char* prefix, const std::function<void()>& step) {
     }
 }
 
+void set_text(ui::Widget widget, const std::string& text) {
+    if (!widget.is_null()) widget.configure({{"text", text}});
+}
+
 void walk_texts(const ui::Widget& top, const std::vector<ui::Widget>& passed_over, const TextRule& rule) {
     const bool skipped = std::find(passed_over.begin(), passed_over.end(), top) != passed_over.end();
     if (!skipped) {
@@ -37,11 +41,12 @@ void switch_language(LanguageSwitchHost& host, const std::string& name) {
     const std::string code = language_code(name);
     host.set_current_lang(code);
 
+    const std::filesystem::path file = host.translations_path();
     Json translations;
     try {
-        translations = read_translations(host.translations_path());
+        translations = read_translations(file);
     } catch (const TranslationsMissing&) {
-        console::line("[LANG-ERROR] translations.json not found at: " + host.translations_path().string());
+        console::line("[LANG-ERROR] translations.json not found at: " + file.string());
         return;
     } catch (const TranslationsUnreadable& e) {
         console::line(std::string("[LANG-ERROR] Cross-platform file read failed: ") + e.what());

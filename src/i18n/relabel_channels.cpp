@@ -14,14 +14,10 @@ namespace {
 constexpr std::array<const TextKey*, NUM_CH> CHANNEL_KEYS = {&keys::CH1, &keys::CH2, &keys::CH3, &keys::CH4,
                                                              &keys::CH5};
 
-void set_text(ui::Widget widget, const std::string& text) {
-    if (!widget.is_null()) widget.configure({{"text", text}});
-}
-
 // A field the user named keeps its name: the next commit of the field would store ours.
 void bar_name_fields(const SwitchRun& run, const ChannelBarTargets& bars) {
     guarded("[LIVE-BAR-REFRESH-ERROR]: ", [&] {
-        const auto& names = run.code == "de" ? channels_de : channels_en;
+        const auto& names = builtin_channel_names(run.code);
         for (size_t i = 0; i < bars.name_fields.size(); ++i) {
             ui::StringVar field = bars.name_fields[i];
             if (field.empty()) continue;

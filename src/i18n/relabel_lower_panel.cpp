@@ -9,8 +9,7 @@ namespace korvelt::relabel {
 void lower_panel(const SwitchRun& run) {
     guarded("[BOTTOM-PANEL-LANG-ERROR]: ", [&run] {
         const std::string hint = run.table.text(keys::HINT_TEXT);
-        if (const ui::Widget label = run.host.editor_hint_label(); !label.is_null())
-            guarded(nullptr, [&] { ui::Widget(label).configure({{"text", hint}}); });
+        guarded(nullptr, [&] { set_text(run.host.editor_hint_label(), hint); });
         walk_texts(run.host.window(), run.host.user_named_widgets(),
                    [&run](const std::string& text) { return lower_panel_text(text, run.table, run.code); });
     });

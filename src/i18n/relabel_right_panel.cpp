@@ -13,14 +13,6 @@ namespace {
 
 const ui::Value BOLD_FONT{"Consolas", 11, "bold"};
 
-void set_text(ui::Widget widget, const std::string& text) {
-    if (!widget.is_null()) widget.configure({{"text", text}});
-}
-
-void border_hover(const ui::Button& button) {
-    ui::bind_hover_look(button, {{"border_width", 2}}, {{"border_width", 1}});
-}
-
 ui::Options acclim_toggle_look(bool active) {
     if (active)
         return {{"text", "🟢 ACTIVE"},      {"fg_color", "#00CC66"},   {"hover_color", "#00DD77"},
@@ -63,8 +55,7 @@ void assistant_button(const RightPanelTargets& panel, const LanguageTable& table
                           {"text_color", "#FF9900"},
                           {"font", BOLD_FONT},
                           {"corner_radius", 4}});
-        ui::bind_hover_look(button, {{"border_width", 2}, {"text_color", "#FFBB33"}},
-                            {{"border_width", 1}, {"text_color", "#FF9900"}});
+        ui::bind_border_hover(button, "#FFBB33", "#FF9900");
     });
 }
 
@@ -80,7 +71,7 @@ void acclimatization(const RightPanelTargets& panel, const LanguageTable& table)
                           " acclim_active= " + py_bool(panel.acclim_active));
             ui::Button toggle = panel.acclim_toggle;
             toggle.configure(acclim_toggle_look(panel.acclim_active));
-            border_hover(toggle);
+            ui::bind_border_hover(toggle);
         });
 
     if (panel.acclim_days.is_null()) return;
@@ -118,7 +109,7 @@ void weather(const RightPanelTargets& panel, const LanguageTable& table) {
         if (toggle.is_null()) continue;
         guarded(nullptr, [&] {
             ui::Button(toggle).configure(weather_toggle_look(on, table));
-            border_hover(toggle);
+            ui::bind_border_hover(toggle);
         });
     }
 }

@@ -79,7 +79,7 @@ bool is_builtin_channel_name(std::string_view text, int ch) {
 
 std::optional<std::string> lower_panel_text(std::string_view text, const LanguageTable& table,
                                             const std::string& code) {
-    if (const auto ch = channel_captioned(text)) return std::string(code == "de" ? channels_de[*ch] : channels_en[*ch]);
+    if (const auto ch = channel_captioned(text)) return std::string(builtin_channel_names(code)[*ch]);
     if (contains_any(text, {"PLAY", "START"})) return table.text(keys::BTN_SIM_PLAY);
     if (names_reset(text)) return table.text(keys::BTN_SIM_RESET);
     if (contains_any(text, {"Speed:", "Geschwindigkeit:"})) {

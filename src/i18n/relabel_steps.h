@@ -32,6 +32,9 @@ using TextRule = std::function<std::optional<std::string>(const std::string&)>;
 // over, keep theirs, and their children are visited all the same.
 void walk_texts(const ui::Widget& top, const std::vector<ui::Widget>& passed_over, const TextRule& rule);
 
+// Gives the widget the text; a widget the window lacks (a null handle) is passed over.
+void set_text(ui::Widget widget, const std::string& text);
+
 // Runs `step`; an ordinary error ends only the step and is printed after `prefix`, or
 // dropped when there is none.
 void guarded(const char* prefix, const std::function<void()>& step);

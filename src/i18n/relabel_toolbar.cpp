@@ -37,28 +37,22 @@ void restyle(ui::Button button, const Restyle& row, const std::string& text) {
     button.configure(options);
 }
 
-// Border 2 and the bright caption while the pointer is over the button, then its tooltip.
-void add_hover(ui::Button button, const char* bright, const char* resting, TooltipService& tooltips,
-               std::function<std::string()> tooltip) {
-    ui::bind_hover_look(button, {{"border_width", 2}, {"text_color", bright}},
-                        {{"border_width", 1}, {"text_color", resting}});
-    ui::bind_tooltip(button, tooltips, std::move(tooltip));
-}
-
 void file_button(const SwitchRun& run, const Restyle& row, const TextKey& key, const char* bright,
                  std::function<std::string()> tooltip) {
     const ui::Button button = run.host.toolbar_targets().*row.button;
     if (button.is_null()) return;
     guarded(nullptr, [&] {
         restyle(button, row, run.table.text(key));
-        add_hover(button, bright, row.colour, run.host.tooltips(), std::move(tooltip));
+        // Border and the bright caption while the pointer is over the button, then its tooltip.
+        ui::bind_border_hover(button, bright, row.colour);
+        ui::bind_tooltip(button, run.host.tooltips(), std::move(tooltip));
     });
 }
 
-void controller_button(const SwitchRun& run, const Restyle& row, const std::function<std::string()>& text) {
+void controller_button(const SwitchRun& run, const Restyle& row, const std::string& text) {
     const ui::Button button = run.host.toolbar_targets().*row.button;
     if (button.is_null()) return;
-    guarded(nullptr, [&] { restyle(button, row, text()); });
+    guarded(nullptr, [&] { restyle(button, row, text); });
 }
 
 }  // namespace
@@ -69,19 +63,19 @@ void toolbar(const SwitchRun& run) {
     // MIX keeps this run's table and reads its tooltip from it at each hover.
     file_button(run, MIX, keys::BTN_LIVE, "#FF0077", [table = run.table] { return table.text(keys::TT_LIVE); });
 
-    const auto upload_caption = [&run] { return upload_text(run.table, run.code); };
+    const std::string upload_caption = upload_text(run.table, run.code);
     if (const ui::Widget bar = run.host.toolbar_targets().toolbar; !bar.is_null()) {
         for (ui::Widget child : bar.winfo_children()) {
             guarded(nullptr, [&] {
                 const std::string text = child.cget("text").str();
                 if (text.find("UPLOAD") != std::string::npos || text.find("HOCHLADEN") != std::string::npos)
-                    child.configure({{"text", upload_caption()}});
+                    child.configure({{"text", upload_caption}});
             });
         }
     }
     controller_button(run, UPLOAD, upload_caption);
-    controller_button(run, SYNC, [&run] { return run.table.text(keys::BTN_SYNC); });
-    controller_button(run, CLEAR, [&run] { return run.table.text(keys::BTN_DELETE); });
+    controller_button(run, SYNC, run.table.text(keys::BTN_SYNC));
+    controller_button(run, CLEAR, run.table.text(keys::BTN_DELETE));
 }
 
 }  // namespace korvelt::relabel

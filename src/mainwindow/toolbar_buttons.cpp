@@ -33,8 +33,7 @@ ui::Button make_toolbar_button(const ui::Widget& master, const ToolbarButtonLook
 
 void bind_hover_feedback(ui::Button button, const ToolbarButtonLook& look, std::function<std::string()> text,
                          TooltipService& tooltips) {
-    ui::bind_hover_look(button, {{"border_width", 2}, {"text_color", look.hover_text_color}},
-                        {{"border_width", 1}, {"text_color", look.text_color}});
+    ui::bind_border_hover(button, look.hover_text_color, look.text_color);
     ui::bind_tooltip(button, tooltips, std::move(text));
 }
 

@@ -24,6 +24,11 @@ inline constexpr std::array<std::string_view, NUM_CH> channels_en = {
 inline constexpr std::array<std::string_view, NUM_CH> STARTUP_CH_NAMES = {
     "Canal 1 – Cool White", "Canal 2 – Warm White", "Canal 3 – Red", "Canal 4 – Green", "Canal 5 – Blue"};
 
+// channels_de for "de", channels_en for every other language.
+inline const std::array<std::string_view, NUM_CH>& builtin_channel_names(std::string_view lang) {
+    return lang == "de" ? channels_de : channels_en;
+}
+
 // True for a name in the default style, which displays replace by the channel's name in the
 // interface language: one holding "Canal", "Channel" or "Kanal" (case-sensitive).
 bool names_default_channel(std::string_view name);

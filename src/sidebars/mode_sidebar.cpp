@@ -19,11 +19,6 @@ constexpr HoverColours SETUP_HOVER{"#00FF00", "#00CC66"};
 // The slot list and the box behind the step list.
 const ui::Options INSET_BOX{{"fg_color", "#0F0F1E"}, {"border_color", "#22223A"}, {"border_width", 1}, {"corner_radius", 6}};
 
-void bind_border_hover(ui::Button button, const HoverColours& colours) {
-    ui::bind_hover_look(button, {{"border_width", 2}, {"text_color", colours.enter}},
-                        {{"border_width", 1}, {"text_color", colours.leave}});
-}
-
 struct SlotCommand {
     int row, column;
     ui::Button ModernModeSidebar::*button;
@@ -118,7 +113,7 @@ void ModernModeSidebar::_build_ui() {
                                              {"command", [this] { app.start_hardware_setup(); }}});
     btn_hw_setup.pack({{"fill", "x"}, {"pady", {4, 2}}});
     frame.after(50, [this] { app.setup_lab_override_button(); });
-    bind_border_hover(btn_hw_setup, SETUP_HOVER);
+    ui::bind_border_hover(btn_hw_setup, SETUP_HOVER.enter, SETUP_HOVER.leave);
 
     build_wifi_config_frame();
 
@@ -227,7 +222,7 @@ void ModernModeSidebar::build_slot_commands() {
                                      {"height", 21},
                                      {"command", [this, command = c.command] { (app.*command)(); }}});
         button.grid({{"row", c.row}, {"column", c.column}, {"sticky", "ew"}, {"padx", 1}, {"pady", 1}});
-        bind_border_hover(button, c.hover);
+        ui::bind_border_hover(button, c.hover.enter, c.hover.leave);
         this->*c.button = button;
     }
     for (const SlotCommand& c : SLOT_COMMANDS)

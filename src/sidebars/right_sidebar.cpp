@@ -42,7 +42,7 @@ ui::Frame box_row(const ui::Frame& box, ui::Value pady) {
 
 // A border widened to 2 while the pointer is over the button, beside its tooltip.
 void bind_template_hover(ui::Button button, TooltipService& tooltips, std::function<std::string()> text) {
-    ui::bind_hover_look(button, {{"border_width", 2}}, {{"border_width", 1}});
+    ui::bind_border_hover(button);
     ui::bind_tooltip(button, tooltips, std::move(text));
 }
 

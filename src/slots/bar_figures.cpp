@@ -21,7 +21,7 @@ int pwm_of(int percent) { return static_cast<int>(round_half_even(percent / 100.
 
 std::string bar_channel_name(const std::string& stored, int ch, const std::string& lang) {
     if (ch < 0 || ch >= NUM_CH || !names_default_channel(stored)) return stored;
-    return std::string(lang == "de" ? channels_de[ch] : channels_en[ch]);
+    return std::string(builtin_channel_names(lang)[ch]);
 }
 
 std::string bar_label(int percent, int fill, const std::string& name) {

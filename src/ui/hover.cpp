@@ -20,4 +20,11 @@ void bind_hover_look(Widget widget, Options on_enter, Options on_leave) {
     });
 }
 
+void bind_border_hover(Widget widget) { bind_hover_look(std::move(widget), {{"border_width", 2}}, {{"border_width", 1}}); }
+
+void bind_border_hover(Widget widget, const std::string& enter_text_color, const std::string& leave_text_color) {
+    bind_hover_look(std::move(widget), {{"border_width", 2}, {"text_color", enter_text_color}},
+                    {{"border_width", 1}, {"text_color", leave_text_color}});
+}
+
 }  // namespace korvelt::ui

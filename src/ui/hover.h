@@ -29,5 +29,10 @@ void bind_tooltip(Widget widget, TooltipService& tooltips, std::function<std::st
 // whatever look the widget was given in between.
 void bind_hover_look(Widget widget, Options on_enter, Options on_leave);
 
+// The studio's pointer feedback: a border of 2 while the pointer is over the widget and of 1
+// after it; with colours, the caption takes `enter_text_color` and then `leave_text_color`.
+void bind_border_hover(Widget widget);
+void bind_border_hover(Widget widget, const std::string& enter_text_color, const std::string& leave_text_color);
+
 }  // namespace ui
 }  // namespace korvelt
