@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "app/vantor_app.h"
+#include "assistant/assistant_host.h"
+#include "assistant/dictation.h"
 #include "controller/board_search_host.h"
 #include "controller/hardware_network_manager.h"
 #include "controller/link_host.h"
@@ -40,7 +42,9 @@ class VantorApp::HostLink final : public EditorHost,
                                   public TemplatesHost,
                                   public InstallerHost,
                                   public DeviceManagementHost,
-                                  public LanguageSwitchHost {
+                                  public LanguageSwitchHost,
+                                  public AssistantHost,
+                                  public DictationHost {
 public:
     explicit HostLink(VantorApp& app) : app_(app) {}
 
@@ -172,6 +176,15 @@ public:
     std::optional<LeftPanelTargets> left_panel_targets() const override;
     void rebuild_step_list() override;
     std::optional<RightPanelTargets> right_panel_targets() const override;
+
+    // The assistant (app/assistant.cpp); post, update_ring and log_message serve dictation too.
+    void set_prompt_box(const std::string& path) override { app_.entry_ai_prompt = path; }
+    void start_microphone_dictation() override { app_.start_microphone_dictation(); }
+    void open_ai_review_popup(const std::string& text_input) override { app_.open_ai_review_popup(text_input); }
+    std::filesystem::path presets_folder() const override { return app_.presets_dir; }
+    std::filesystem::path last_path_file() const override;
+    void add_assistant_profile(const ModePtr& mode) override;
+    void write_prompt_box(const std::string& text) override;
 
 private:
     VantorApp& app_;

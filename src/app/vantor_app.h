@@ -47,6 +47,7 @@ class CyberGlowIndicator;
 class AquaristikLeftWidget;
 class AquaristikRightWidget;
 class LightPreviewWindow;
+class AudioSource;
 
 class VantorApp {
 public:
@@ -104,8 +105,11 @@ public:
 
     // The Wi-Fi dialog of the window's own controller link (app/controller_commands.cpp).
     void open_wifi_popup();
-    // Arrives with its subsystem; until then it does nothing: the assistant.
+    // The light-curve assistant (app/assistant.cpp): the prompt dialog, the review of a
+    // description (its plan, then the review popup) and voice dictation into the dialog.
     void open_ai_prompt_dialog();
+    void open_ai_review_popup(const std::string& text_input);
+    void start_microphone_dictation();
 
     // Biotope templates (app/templates.cpp): a biotope's profile made or selected, the
     // configurator of a template or slot, and the controller's active template chosen
@@ -258,6 +262,9 @@ public:
     std::vector<ui::ProgressBar> monitor_bars;
     std::vector<ui::Label> monitor_pct_labels;
     std::string tooltip_win;  // Tk path of the open tooltip, empty when none
+    std::string entry_ai_prompt;  // Tk path of the newest prompt dialog's text box, empty before the first
+    // Where dictation takes its sound; the default microphone unless a test plays a recording.
+    std::function<std::unique_ptr<AudioSource>()> microphone;
 
     // What the start-up discovery found (controller_ip, board_found, ...), shared with its worker.
     std::shared_ptr<DiscoveryRecord> discovery = std::make_shared<DiscoveryRecord>();

@@ -25,6 +25,9 @@ using RegexGroups = std::vector<std::optional<std::string>>;
 // pattern that does not compile.
 std::optional<RegexGroups> regex_search(std::string_view pattern, std::string_view subject, unsigned flags = 0);
 
+// Every match, left to right and without overlap, each as long as the pattern takes it.
+std::vector<RegexGroups> regex_find_all(std::string_view pattern, std::string_view subject, unsigned flags = 0);
+
 // Group 1 of the first match; nothing when there is no match or the group took no part.
 std::optional<std::string> regex_first_group(std::string_view pattern, std::string_view subject, unsigned flags = 0);
 

@@ -1,0 +1,59 @@
+// The light-curve assistant on the window: the prompt dialog, the review of a description
+// and dictation into the dialog's box.
+
+#include "app/host_link.h"
+#include "app/vantor_app.h"
+#include "assistant/light_curve_request.h"
+#include "assistant/portaudio_source.h"
+#include "assistant/prompt_dialog.h"
+#include "assistant/review_popup.h"
+#include "editor/day_schedule_editor.h"
+#include "sidebars/mode_sidebar.h"
+#include "tk/interp.h"
+#include "slots/step_list.h"
+#include "ui/text_box.h"
+#include "util/paths.h"
+
+namespace korvelt {
+
+void VantorApp::open_ai_prompt_dialog() { open_prompt_dialog(*host_link_); }
+
+// Runs on the GUI thread, the AI request included; the popup stands when it returns.
+void VantorApp::open_ai_review_popup(const std::string& text_input) {
+    const std::optional<Json> calculated_steps = plan_light_curve(
+        text_input, LightCurveService::from_settings(),
+        [this](const std::string& message, const std::string& level) { log_message(message, level); });
+    if (calculated_steps) open_review_popup(*host_link_, text_input, *calculated_steps);
+}
+
+void VantorApp::start_microphone_dictation() {
+    auto source = microphone ? microphone : [] { return std::unique_ptr<AudioSource>(new PortAudioSource); };
+    start_dictation(*host_link_, {std::move(source), SpeechService::from_settings()});
+}
+
+std::filesystem::path VantorApp::HostLink::last_path_file() const { return app_paths().last_path_file; }
+
+void VantorApp::HostLink::add_assistant_profile(const ModePtr& mode) {
+    if (!app_.project) return;
+    app_.project->modes.push_back(mode);
+    app_.active_mode = mode;
+    if (app_.sidebar) app_.sidebar->rebuild_profile_list(*app_.project);
+    if (app_.curve_editor) {
+        app_.curve_editor->mode = mode;
+        app_.curve_editor->redraw();
+    }
+    if (app_.step_list) app_.step_list->refresh_steps(mode);
+    app_.handle_timeline_simulation_moved(0);
+}
+
+void VantorApp::HostLink::write_prompt_box(const std::string& text) {
+    const std::string& path = app_.entry_ai_prompt;
+    if (path.empty()) return;
+    if (tk::call({"winfo", "exists", path}) != "1")
+        throw std::runtime_error("the prompt box " + path + " is gone: its dialog was closed");
+    ui::TextBox box = ui::Widget(path).as<ui::TextBox>();
+    box.erase("0.0", "end");
+    box.insert("0.0", text);
+}
+
+}  // namespace korvelt

@@ -1,0 +1,33 @@
+#pragma once
+// The assistant's plan: a JSON list of step records {"min": minute, "bright": [K1..K5]}, as
+// the AI service or the text fallback gives them, and how the review shows one record.
+
+#include <string>
+#include <vector>
+
+#include "util/json.h"
+
+namespace korvelt {
+
+// A list whose every record is an object with a number under "min" and a list of numbers
+// under "bright" (or one such list inside a list). Anything else is no plan.
+bool is_step_list(const Json& value);
+
+// The record's levels as the review reads them: "bright" (its inner list when it holds one
+// list first), five zeros when it is missing or no list, then padded with zeros or cut to
+// five. The values themselves are copies, unchanged.
+std::vector<Json> bright_levels(const Json& record);
+
+// "⏱ HH:MM" of the record's minute: hours by floor division, the minute never negative,
+// nothing clamped (1500 gives "⏱ 25:00").
+std::string t_str(const Json& record);
+
+// The five levels as whole numbers (cut toward zero), each right-aligned in three places and
+// followed by "%", joined by four spaces: "  0%     30%     80%    100%      5%". A value
+// without a whole-number form shows as 0.
+std::string b_str(const Json& record);
+
+// Orders the records by "min", records of one minute keeping their order.
+void sort_by_min(Json& steps);
+
+}  // namespace korvelt
