@@ -24,7 +24,8 @@ void add_table(const ui::Widget& popup, const Json& calculated_steps) {
     const ui::Font header_font("Consolas", 10, "bold");
     ui::Label(header, {{"text", "Uhrzeit"}, {"width", 65}, {"font", header_font}, {"text_color", "#7777AA"}})
         .pack({{"side", "left"}});
-    ui::Label(header, {{"text", CHANNEL_COLUMNS}, {"font", header_font}, {"text_color", "#7777AA"}})
+    // In the rows' size, so that each channel name stands over its column of levels.
+    ui::Label(header, {{"text", CHANNEL_COLUMNS}, {"font", ui::Font("Consolas", 11, "bold")}, {"text_color", "#7777AA"}})
         .pack({{"side", "left"}, {"padx", 25}});
 
     const ui::Font time_font("Consolas", 11, "bold");

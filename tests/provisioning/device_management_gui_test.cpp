@@ -266,13 +266,7 @@ protected:
         return out;
     }
     static ui::Button& button() { return app->sidebar->btn_hw_setup; }
-    static ui::Toplevel window_titled(const std::string& title) {
-        ui::Toplevel found;
-        for (const ui::Widget& c : app->root.winfo_children())
-            if (c.is<ui::Toplevel>() && c.as<ui::Toplevel>().title() == title) found = c.as<ui::Toplevel>();
-        return found;
-    }
-    static ui::Toplevel selector() { return window_titled("🔌 Vantor Port Selector"); }
+    static ui::Toplevel selector() { return window_titled(app->root, "🔌 Vantor Port Selector"); }
 };
 
 TEST_F(StudioHardwareButton, EachFaceInTheOneOrangeLookRunsItsCommand) {
@@ -302,7 +296,7 @@ TEST_F(StudioHardwareButton, EachFaceInTheOneOrangeLookRunsItsCommand) {
     EXPECT_EQ(button().cget("text").str(), "⚙️ System Management");
     EXPECT_EQ(look(), orange);
     press(button());
-    const ui::Toplevel management = window_titled("⚙️ SYSTEM MANAGEMENT");
+    const ui::Toplevel management = window_titled(app->root, "⚙️ SYSTEM MANAGEMENT");
     ASSERT_FALSE(management.is_null());
     EXPECT_EQ(app->device_management->management_window, management.path());
     press(find_button(management, "🛠 REPAIR FIRMWARE"));
@@ -314,11 +308,11 @@ TEST_F(StudioHardwareButton, EachFaceInTheOneOrangeLookRunsItsCommand) {
 TEST_F(StudioHardwareButton, ChangeWlanOpensTheWindowsOwnWifiDialog) {
     show(true, false);
     press(button());
-    const ui::Toplevel management = window_titled("⚙️ SYSTEM MANAGEMENT");
+    const ui::Toplevel management = window_titled(app->root, "⚙️ SYSTEM MANAGEMENT");
     ASSERT_FALSE(management.is_null());
     press(find_button(management, "📡 CHANGE WLAN"));
     EXPECT_FALSE(management.winfo_exists());
-    EXPECT_FALSE(window_titled(WIFI_DIALOG_TITLE).is_null());
+    EXPECT_FALSE(window_titled(app->root, WIFI_DIALOG_TITLE).is_null());
 }
 
 TEST_F(StudioHardwareButton, DISABLED_ScreenshotsOfTheWindowAndTheButtonsFaces) {

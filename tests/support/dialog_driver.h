@@ -28,6 +28,14 @@ inline ui::Toplevel find_box(const ui::Widget& owner) {
     return found;
 }
 
+// The newest kit top-level window directly under `owner` with this title, or a null handle.
+inline ui::Toplevel window_titled(const ui::Widget& owner, const std::string& title) {
+    ui::Toplevel found;
+    for (const ui::Widget& c : owner.winfo_children())
+        if (c.is<ui::Toplevel>() && c.as<ui::Toplevel>().title() == title) found = c.as<ui::Toplevel>();
+    return found;
+}
+
 inline void collect(const ui::Widget& w, std::vector<ui::Widget>& out) {
     for (const ui::Widget& c : w.winfo_children()) {
         out.push_back(c);

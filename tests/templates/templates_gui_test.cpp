@@ -59,14 +59,8 @@ protected:
         app->project->modes = std::move(modes);
         app->select_profile(app->project->modes, 0);
     }
-    static ui::Toplevel window_titled(const std::string& title) {
-        ui::Toplevel found;
-        for (const ui::Widget& c : app->root.winfo_children())
-            if (c.is<ui::Toplevel>() && c.as<ui::Toplevel>().title() == title) found = c.as<ui::Toplevel>();
-        return found;
-    }
-    static ui::Toplevel configurator() { return window_titled("⚙️ Interactive Template Configurator"); }
-    static ui::Toplevel selector() { return window_titled("◉ SET ACTIVE TEMPLATE"); }
+    static ui::Toplevel configurator() { return window_titled(app->root, "⚙️ Interactive Template Configurator"); }
+    static ui::Toplevel selector() { return window_titled(app->root, "◉ SET ACTIVE TEMPLATE"); }
     static void right_click(const ui::Widget& w) {
         tk::call({"event", "generate", w.path(), "<Button-3>", "-x", 4, "-y", 4});
     }
@@ -276,7 +270,7 @@ TEST_F(Templates, TheSelectorPreselectsTheActiveNameAndItsButtonPostsIt) {
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].body, R"({"template": "Night"})");
 
-    ui::Toplevel toast = window_titled("SYSTEM");
+    ui::Toplevel toast = window_titled(app->root, "SYSTEM");
     ASSERT_FALSE(toast.is_null());
     EXPECT_EQ(label_texts(toast), (std::vector<std::string>{"✓ TEMPLATE ACTIVATED\n\nNight"}));
     const auto [x, y] = toast_position(app->root.winfo_x(), app->root.winfo_y(), app->root.winfo_width(),
