@@ -19,7 +19,8 @@ bool is_step_record(const Json& record) {
     if (!record.is_object()) return false;
     const auto minute = record.find("min");
     const auto bright = record.find("bright");
-    if (minute == record.end() || !minute->is_number() || bright == record.end()) return false;
+    // The minute must have a whole-number form (a float beyond 64 bits has none).
+    if (minute == record.end() || !minute->is_number() || !py_int(*minute) || bright == record.end()) return false;
     if (bright->is_array() && bright->size() == 1 && (*bright)[0].is_array()) return is_number_list((*bright)[0]);
     return is_number_list(*bright);
 }

@@ -9,8 +9,9 @@
 
 namespace korvelt {
 
-// A list whose every record is an object with a number under "min" and a list of numbers
-// under "bright" (or one such list inside a list). Anything else is no plan.
+// A list whose every record is an object with a number under "min" (one that has a
+// whole-number form) and a list of numbers under "bright" (or one such list inside a list).
+// Anything else is no plan.
 bool is_step_list(const Json& value);
 
 // The record's levels as the review reads them: "bright" (its inner list when it holds one

@@ -85,6 +85,7 @@ TEST(StepRecords, OnlyListsOfWellFormedRecordsArePlans) {
         {R"([{"bright": [0, 0, 0, 0, 0]}])", false},
         {R"([{"min": "360", "bright": [0, 0, 0, 0, 0]}])", false},
         {R"([{"min": true, "bright": [0, 0, 0, 0, 0]}])", false},
+        {R"([{"min": 1e300, "bright": [0, 0, 0, 0, 0]}])", false},
         {R"([{"min": 360}])", false},
         {R"([{"min": 360, "bright": 50}])", false},
         {R"([{"min": 360, "bright": [0, "ten", 0, 0, 0]}])", false},
