@@ -37,7 +37,10 @@ void VantorApp::HostLink::add_assistant_profile(const ModePtr& mode) {
     if (!app_.project) return;
     app_.project->modes.push_back(mode);
     app_.active_mode = mode;
-    if (app_.sidebar) app_.sidebar->rebuild_profile_list(*app_.project);
+    if (app_.sidebar) {
+        app_.sidebar->rebuild_profile_list(*app_.project);
+        app_.sidebar->set_step_count(mode->steps.size());  // else the header keeps the old profile's count
+    }
     if (app_.curve_editor) {
         app_.curve_editor->mode = mode;
         app_.curve_editor->redraw();

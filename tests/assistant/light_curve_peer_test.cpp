@@ -94,7 +94,7 @@ TEST(LightCurvePeer, AStalledServiceGivesUpAfterSixSeconds) {
     const Outcome outcome = ask();
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::seconds(6));
-    EXPECT_LT(waited, std::chrono::milliseconds(6900));
+    EXPECT_LT(waited, std::chrono::seconds(7));  // before the reply comes
     EXPECT_EQ(outcome.plan, FALLBACK);
     ASSERT_EQ(outcome.warnings.size(), 1u);
     EXPECT_EQ(outcome.warnings[0], warning("no data came for 6 s"));

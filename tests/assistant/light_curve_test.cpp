@@ -213,6 +213,12 @@ TEST_F(AiPresetFiles, FileKeepsTheValuesAndTheProfileClampsThem) {
     EXPECT_EQ(mode->steps[0]->brightness, (std::vector<int>{100, 0, 50, 0, 100}));
     EXPECT_EQ(mode->steps[1]->brightness, (std::vector<int>{10, 20, 0, 0, 0}));
     EXPECT_TRUE(mode->steps[0]->fade && mode->steps[1]->fade);
+
+    // An emoji-only description names the file by the prefix alone.
+    EXPECT_EQ(write_ai_preset(folder / "json-presets", folder / "last_path.txt", assistant_base_name("🌅🌅 ???"),
+                              Json::array())
+                  .filename(),
+              "KI_.json");
 }
 
 TEST_F(AiPresetFiles, AMissingFolderWritesNothing) {
