@@ -153,7 +153,7 @@ TEST_F(Assistant, CreateSavesTheFileAndShowsTheNewProfileEverywhere) {
     EXPECT_EQ(app->sidebar->mode_buttons.back().cget("text").str(),
               "Slot " + std::to_string(modes_before + 1) + ": KI - Startat0600");
     EXPECT_EQ(app->step_list->step_rows.size(), 6u);
-    EXPECT_EQ(app->sidebar->lbl_steps_header.cget("text").str(), "TIME STEPS (6 Steps)");
+    EXPECT_EQ(app->sidebar->lbl_zeit_title.cget("text").str(), "TIME STEPS (6 Steps)");
     EXPECT_EQ(app->active_mode->sorted_steps()[2]->brightness, (std::vector<int>{100, 90, 60, 60, 80}));
 
     app->project->modes.pop_back();
