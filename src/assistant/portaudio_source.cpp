@@ -2,11 +2,16 @@
 
 #include <portaudio.h>
 
+#include <mutex>
 #include <string>
 
 namespace korvelt {
 
 namespace {
+
+// PortAudio's set-up and tear-down are not safe from two threads at once, and two dictation
+// runs may overlap.
+std::recursive_mutex g_portaudio;
 
 AudioError audio_error(const char* what, PaError code) {
     return AudioError(std::string(what) + ": " + Pa_GetErrorText(code));
@@ -15,6 +20,7 @@ AudioError audio_error(const char* what, PaError code) {
 }  // namespace
 
 void PortAudioSource::open() {
+    const std::lock_guard lock(g_portaudio);
     close();
     if (const PaError code = Pa_Initialize(); code != paNoError) throw audio_error("audio system", code);
     initialized_ = true;
@@ -50,6 +56,7 @@ std::vector<int16_t> PortAudioSource::read(size_t frames) {
 }
 
 void PortAudioSource::close() {
+    const std::lock_guard lock(g_portaudio);
     if (stream_) {
         Pa_StopStream(stream_);
         Pa_CloseStream(stream_);
