@@ -8,6 +8,7 @@
 
 #include "analyzer/command_runner.h"
 #include "firmware/esptool_launch.h"
+#include "util/byte_order.h"
 #include "util/safe_file.h"
 #include "util/utf8.h"
 
@@ -17,13 +18,6 @@ namespace {
 
 constexpr std::size_t SLOT_SIZE = 32;
 constexpr std::size_t TABLE_SIZE = 0xC00;
-
-std::uint32_t little_endian(std::string_view bytes, std::size_t at, int width) {
-    std::uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    return value;
-}
 
 std::string label_text(std::string_view field) {
     field = field.substr(0, field.find('\0'));

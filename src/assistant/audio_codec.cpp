@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "util/byte_order.h"
+
 namespace korvelt {
 
 namespace {
@@ -47,12 +49,6 @@ FLAC__StreamDecoderWriteStatus take_frame(const FLAC__StreamDecoder*, const FLAC
 
 void note_error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* data) {
     static_cast<DecodeState*>(data)->wrong_format = true;
-}
-
-uint32_t little_endian(std::string_view bytes, size_t at, size_t width) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < width; ++i) value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    return value;
 }
 
 }  // namespace
