@@ -1,8 +1,8 @@
-// Stand-ins for the assistant's two web services on one loopback address: the generative-AI
-// service under /ai/ and the speech-recognition service under /speech/, each answering as
-// scripted and recording every request.
+// A scripted HTTP service on a loopback address: it stands in for a board's WLED API and for
+// the assistant's AI and speech services. It answers each path as scripted and records every
+// request.
 //
-// Usage: fake_assistant_services [--host 127.0.0.1] [--port 0]   (0: a free port)
+// Usage: fake_http_service [--host 127.0.0.1] [--port 0]   (0: a free port)
 // It refuses any host outside 127.0.0.0/8, prints "listening http=P" once it listens, and
 // exits when its standard input closes. A path without answers gets 404.
 //
@@ -10,8 +10,9 @@
 // given as hex ("-" for none):
 //   answer <path> <status> <hex> [<hold ms>]   queued for the path (the last one repeats);
 //                                              held that long before it is sent
-//   dump      "request <method> <target> <content-type> <x-goog-api-key> <body>" per
-//             request in arrival order, all hex; the target is path and query
+//   dump      "request <method> <target> <user-agent> <accept> <content-type>
+//             <x-goog-api-key> <body>" per request in arrival order, all hex; the target
+//             is the path and the query
 //   reset     answers and requests cleared
 
 #include <httplib.h>
@@ -55,9 +56,13 @@ void respond(const httplib::Request& request, httplib::Response& response) {
     Answer answer{404, "{\"error\":\"not found\"}"};
     {
         std::lock_guard lock(g_mutex);
-        g_requests.push_back("request " + hex_text(request.method) + " " + hex_text(target_of(request)) + " " +
-                             hex_text(request.get_header_value("Content-Type")) + " " +
-                             hex_text(request.get_header_value("x-goog-api-key")) + " " + hex_text(request.body));
+        std::string line = "request";
+        for (const std::string& field :
+             {request.method, target_of(request), request.get_header_value("User-Agent"),
+              request.get_header_value("Accept"), request.get_header_value("Content-Type"),
+              request.get_header_value("x-goog-api-key"), request.body})
+            line += " " + hex_text(field);
+        g_requests.push_back(line);
         auto queue = g_answers.find(request.path);
         if (queue != g_answers.end() && !queue->second.empty()) {
             answer = queue->second.front();
@@ -97,9 +102,9 @@ void command(const std::string& line) {
 
 int main(int argc, char** argv) {
     PeerOptions options{"127.0.0.1"};
-    if (!read_peer_options(argc, argv, "fake_assistant_services", options)) return 2;
+    if (!read_peer_options(argc, argv, "fake_http_service", options)) return 2;
     httplib::Server server;
     server.Get(".*", respond);
     server.Post(".*", respond);
-    return serve_until_input_ends(server, options, "fake_assistant_services", "http", command);
+    return serve_until_input_ends(server, options, "fake_http_service", "http", command);
 }
