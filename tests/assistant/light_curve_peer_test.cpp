@@ -89,12 +89,14 @@ TEST(LightCurvePeer, RepliesThatAreNoPlanFallBackToTheText) {
 
 TEST(LightCurvePeer, AStalledServiceGivesUpAfterSixSeconds) {
     FakeAssistantServices services;
-    services.answer(FakeAssistantServices::AI_PATH, R"({"candidates": []})", 200, 7000);
+    services.answer(FakeAssistantServices::AI_PATH, R"({"candidates": []})", 200, 9000);
     const auto start = std::chrono::steady_clock::now();
     const Outcome outcome = ask();
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::seconds(6));
-    EXPECT_LT(waited, std::chrono::seconds(7));  // before the reply comes
+    // The wait for data is checked about once a second, so it ends between 6 and 7 s, later
+    // on a loaded machine; the reply would only come at 9 s.
+    EXPECT_LT(waited, std::chrono::seconds(9));
     EXPECT_EQ(outcome.plan, FALLBACK);
     ASSERT_EQ(outcome.warnings.size(), 1u);
     EXPECT_EQ(outcome.warnings[0], warning("no data came for 6 s"));
