@@ -7,10 +7,7 @@
 #include "assistant/portaudio_source.h"
 #include "assistant/prompt_dialog.h"
 #include "assistant/review_popup.h"
-#include "editor/day_schedule_editor.h"
 #include "sidebars/mode_sidebar.h"
-#include "tk/interp.h"
-#include "slots/step_list.h"
 #include "ui/text_box.h"
 #include "util/paths.h"
 
@@ -41,20 +38,15 @@ void VantorApp::HostLink::add_assistant_profile(const ModePtr& mode) {
         app_.sidebar->rebuild_profile_list(*app_.project);
         app_.sidebar->set_step_count(mode->steps.size());  // else the header keeps the old profile's count
     }
-    if (app_.curve_editor) {
-        app_.curve_editor->mode = mode;
-        app_.curve_editor->redraw();
-    }
-    if (app_.step_list) app_.step_list->refresh_steps(mode);
-    app_.handle_timeline_simulation_moved(0);
+    app_._show_active_mode();
 }
 
 void VantorApp::HostLink::write_prompt_box(const std::string& text) {
     const std::string& path = app_.entry_ai_prompt;
     if (path.empty()) return;
-    if (tk::call({"winfo", "exists", path}) != "1")
-        throw std::runtime_error("the prompt box " + path + " is gone: its dialog was closed");
-    ui::TextBox box = ui::Widget(path).as<ui::TextBox>();
+    const ui::Widget widget(path);
+    if (!widget.winfo_exists()) throw std::runtime_error("the prompt box " + path + " is gone: its dialog was closed");
+    ui::TextBox box = widget.as<ui::TextBox>();
     box.erase("0.0", "end");
     box.insert("0.0", text);
 }

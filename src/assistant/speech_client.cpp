@@ -21,6 +21,16 @@ std::string speech_request_url(const std::string& url, const std::string& langua
     return out + "lang=" + language;
 }
 
+namespace {
+
+// An alternative's confidence; one that names none ranks below every one that does.
+double confidence(const Json& alternative) {
+    const auto value = alternative.find("confidence");
+    return value != alternative.end() && value->is_number() ? value->get<double>() : -1.0;
+}
+
+}  // namespace
+
 std::string transcript_of_reply(const std::string& body) {
     for (const std::string_view line : split_lines(body)) {
         if (py_strip(line).empty()) continue;
@@ -38,9 +48,6 @@ std::string transcript_of_reply(const std::string& body) {
         for (const Json& alternative : result["alternative"]) {
             if (!alternative.is_object() || !alternative.contains("transcript") || !alternative["transcript"].is_string())
                 continue;
-            const auto confidence = [](const Json& a) {
-                return a.contains("confidence") && a["confidence"].is_number() ? a["confidence"].get<double>() : -1.0;
-            };
             if (!best || confidence(alternative) > confidence(*best)) best = &alternative;
         }
         if (best) return (*best)["transcript"].get<std::string>();
