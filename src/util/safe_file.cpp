@@ -52,16 +52,32 @@ void sync_folder(const std::filesystem::path& target) {
     ::close(fd);
 }
 
+// Where a write to `path` has to land: the end of its chain of symbolic links (a link whose
+// target is missing gives that missing path), so a link stays a link and the file it names
+// gets the new content. A chain that loops fails as the system would open it.
+std::filesystem::path final_target(const std::filesystem::path& path) {
+    std::filesystem::path current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, ec))) return current;
+        const std::filesystem::path next = std::filesystem::read_symlink(current, ec);
+        if (ec) return current;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    fail_write(path, ELOOP);
+}
+
 }  // namespace
 
-void write_file_atomic(const std::filesystem::path& target, std::string_view content,
+void write_file_atomic(const std::filesystem::path& path, std::string_view content,
                        std::optional<std::filesystem::perms> mode) {
     std::lock_guard lock(write_mutex);
+    const std::filesystem::path target = final_target(path);
     std::filesystem::path temp = target;
     temp += ".tmp";
 
     // A stale temporary file from a crash could carry other permissions or be a link.
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) fail_write(target, errno);
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) fail_write(path, errno);
 
     std::optional<mode_t> bits;
     if (mode) {
@@ -72,11 +88,11 @@ void write_file_atomic(const std::filesystem::path& target, std::string_view con
     }
 
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) fail_write(target, errno);
+    if (fd < 0) fail_write(path, errno);
     TempFile file(temp);
     file.fd = fd;
 
-    if (bits && ::fchmod(fd, *bits) != 0) fail_write(target, errno);
+    if (bits && ::fchmod(fd, *bits) != 0) fail_write(path, errno);
 
     const char* data = content.data();
     std::size_t left = content.size();
@@ -84,16 +100,16 @@ void write_file_atomic(const std::filesystem::path& target, std::string_view con
         ssize_t n = ::write(fd, data, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail_write(target, errno);
+            fail_write(path, errno);
         }
         data += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) fail_write(target, errno);
+    if (::fsync(fd) != 0) fail_write(path, errno);
     file.fd = -1;
-    if (::close(fd) != 0) fail_write(target, errno);
+    if (::close(fd) != 0) fail_write(path, errno);
 
-    if (::rename(temp.c_str(), target.c_str()) != 0) fail_write(target, errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0) fail_write(path, errno);
     file.done = true;
     sync_folder(target);
 }

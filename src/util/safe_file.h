@@ -37,6 +37,7 @@ public:
 // Replaces target with content (bytes as given, nothing added). The new file keeps the
 // permissions of the file it replaces; a new file gets the usual ones (0666 less the
 // umask). `mode` sets the permissions exactly instead (0600 for a file holding private data).
+// A target that is a symbolic link stays one: the file at the end of its links is replaced.
 // Writes of the same process are serialised, since they share the temporary name.
 void write_file_atomic(const std::filesystem::path& target, std::string_view content,
                        std::optional<std::filesystem::perms> mode = std::nullopt);

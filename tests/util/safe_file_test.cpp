@@ -108,6 +108,30 @@ TEST(WriteFileAtomic, TheOldContentSurvivesAFailedWrite) {
     EXPECT_EQ(read_file(target), "old content");
 }
 
+TEST(WriteFileAtomic, ALinkStaysALinkAndTheFileItNamesGetsTheContent) {
+    ScratchDir dir;
+    fs::create_directory(dir / "real");
+    write_file(dir / "real" / "doc.json", "old");
+    // A relative link to a relative link, and a link to a file that does not exist yet.
+    fs::create_symlink("real/doc.json", dir / "hop.json");
+    fs::create_symlink("hop.json", dir / "doc.json");
+    fs::create_symlink(dir / "real" / "new.json", dir / "dangling.json");
+
+    write_file_atomic(dir / "doc.json", "new");
+    write_file_atomic(dir / "dangling.json", "made");
+
+    EXPECT_TRUE(fs::is_symlink(dir / "doc.json"));
+    EXPECT_TRUE(fs::is_symlink(dir / "hop.json"));
+    EXPECT_EQ(read_file(dir / "real" / "doc.json"), "new");
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.json"));
+    EXPECT_EQ(read_file(dir / "real" / "new.json"), "made");
+    EXPECT_FALSE(fs::exists(dir / "real" / "doc.json.tmp"));
+
+    fs::create_symlink("loop_b", dir / "loop_a");
+    fs::create_symlink("loop_a", dir / "loop_b");
+    EXPECT_THROW(write_file_atomic(dir / "loop_a", "x"), FileWriteError);
+}
+
 TEST(ReadTextFile, ReadsAllBytes) {
     ScratchDir dir;
     std::string big(200000, 'x');
