@@ -5,6 +5,8 @@
 
 #include <exception>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/env_check.h"
 #include "app/vantor_app.h"
@@ -33,13 +35,15 @@ int main(int argc, char** argv) {
 
         AppPaths paths = make_app_paths(
             base_dir, data_base_folder(settings::get_raw("XDG_DATA_HOME"), settings::get_or("HOME", ".")));
-        create_data_folders(paths);
+        const std::vector<std::string> folder_problems = create_data_folders(paths);
+        for (const std::string& line : folder_problems) console::line(line);
         set_app_paths(paths);
 
         auto_repair_system_environment(argv[0]);
 
         tk::init(argv[0]);
         static VantorApp* app = new VantorApp();  // lives until the process ends
+        for (const std::string& line : folder_problems) app->log_message(line, "warn");
         app->root.protocol("WM_DELETE_WINDOW", [] { on_app_close(); });
         tk::after(150, [] {
             if (app->curve_editor) app->curve_editor->redraw();

@@ -37,7 +37,6 @@ VantorApp::VantorApp()
 
     BASE_DIR = app_paths().base_dir;
     presets_dir = app_paths().presets_dir;
-    fs::create_directories(presets_dir);
 
     root.title("Vantor Trelio Light Studio Pro v3.1");
     console::line("\n" + std::string(50, '=') + "\n🚨 [DEEP-SYSTEM-LOG] VantorApp Klasse wurde initialisiert!\n" +

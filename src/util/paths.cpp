@@ -50,13 +50,18 @@ AppPaths make_app_paths(const fs::path& base_dir, const fs::path& data_base) {
     return p;
 }
 
-void create_data_folders(const AppPaths& paths) {
+std::vector<std::string> create_data_folders(const AppPaths& paths) {
+    std::vector<std::string> problems;
     for (const fs::path* dir : {&paths.data_dir, &paths.presets_dir, &paths.archive_dir, &paths.cache_dir,
                                 &paths.firmware_cache_dir, &paths.firmware_database_dir}) {
-        fs::create_directories(*dir);
-        if (!fs::is_directory(*dir))
-            throw fs::filesystem_error("not a folder", *dir, std::make_error_code(std::errc::not_a_directory));
+        std::error_code ec;
+        fs::create_directories(*dir, ec);
+        if (!ec && !fs::is_directory(*dir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+        if (!ec) continue;
+        problems.push_back("⚠ The data folder '" + dir->string() + "' cannot be used: " + ec.message());
+        if (dir == &paths.data_dir) break;
     }
+    return problems;
 }
 
 const AppPaths& app_paths() { return g_paths; }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvelt {
 
@@ -32,9 +33,10 @@ std::filesystem::path data_base_folder(const std::optional<std::string>& xdg_dat
 
 AppPaths make_app_paths(const std::filesystem::path& base_dir, const std::filesystem::path& data_base);
 
-// Creates the data folder and its sub-folders in order; throws std::filesystem::filesystem_error
-// when one cannot be made (folders made before it stay).
-void create_data_folders(const AppPaths& paths);
+// Creates the data folder and its sub-folders in order. A folder that cannot be made is
+// passed over, so the studio still starts: the result holds one line for each, naming the
+// folder and the reason (only the data folder itself when that cannot be made).
+std::vector<std::string> create_data_folders(const AppPaths& paths);
 
 // The paths of this run, fixed once at start-up.
 const AppPaths& app_paths();

@@ -26,24 +26,9 @@ ProcessOptions studio_options(const ScratchDir& dir) {
     return o;
 }
 
-}  // namespace
-
-TEST(Studio, RestoresTheRegisteredSlotsAndClosesWithStatusZero) {
-    ScratchDir dir;
-    std::filesystem::create_directories(dir / "share/Korvelt");
-    std::filesystem::create_directories(dir / "home");
-    Json slots = Json::array();
-    for (int i = 1; i <= 2; ++i) {
-        auto file = dir / ("Tank " + std::to_string(i) + ".json");
-        write_file(file, dump_document(Json{{"profile_name", "Tank " + std::to_string(i)},
-                                            {"timeline", {{{"minute", 480}, {"values", {10, 20, 30, 40, 50}}}}}}));
-        slots.push_back({{"slot", i}, {"name", "Tank " + std::to_string(i)}, {"file", file.string()}});
-    }
-    write_file(dir / "share/Korvelt/autoload_slots.json", dump_document(Json{{"slots", slots}}));
-
-    ProcessOptions o = studio_options(dir);
-    // Once the first slot is shown, ask the window to close (again, until the studio has gone:
-    // a busy display may drop the first request).
+// Runs the studio and, once the first slot is shown, asks the window to close (again, until
+// the studio has gone: a busy display may drop the first request).
+ProcessResult run_until_first_slot_then_close(ProcessOptions o, bool& asked) {
     std::atomic<bool> asked_to_close{false}, ended{false};
     std::thread closer;
     o.on_line = [&](std::string_view line) {
@@ -60,6 +45,27 @@ TEST(Studio, RestoresTheRegisteredSlotsAndClosesWithStatusZero) {
     ProcessResult r = run_process({KORVELT_STUDIO_BINARY}, o);
     ended = true;
     if (closer.joinable()) closer.join();
+    asked = asked_to_close;
+    return r;
+}
+
+}  // namespace
+
+TEST(Studio, RestoresTheRegisteredSlotsAndClosesWithStatusZero) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir / "share/Korvelt");
+    std::filesystem::create_directories(dir / "home");
+    Json slots = Json::array();
+    for (int i = 1; i <= 2; ++i) {
+        auto file = dir / ("Tank " + std::to_string(i) + ".json");
+        write_file(file, dump_document(Json{{"profile_name", "Tank " + std::to_string(i)},
+                                            {"timeline", {{{"minute", 480}, {"values", {10, 20, 30, 40, 50}}}}}}));
+        slots.push_back({{"slot", i}, {"name", "Tank " + std::to_string(i)}, {"file", file.string()}});
+    }
+    write_file(dir / "share/Korvelt/autoload_slots.json", dump_document(Json{{"slots", slots}}));
+
+    bool asked_to_close = false;
+    ProcessResult r = run_until_first_slot_then_close(studio_options(dir), asked_to_close);
     EXPECT_TRUE(asked_to_close) << r.out << r.err;
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -67,13 +73,18 @@ TEST(Studio, RestoresTheRegisteredSlotsAndClosesWithStatusZero) {
     EXPECT_NE(r.out.find("[SLOT] selected 1: Tank 1 (1 steps)"), std::string::npos) << r.out;
 }
 
-TEST(Studio, AFileInPlaceOfADataFolderEndsTheStartWithStatusOne) {
+TEST(Studio, AFileInPlaceOfADataFolderIsNamedOnceAndTheStudioStartsAnyway) {
     ScratchDir dir;
     std::filesystem::create_directories(dir / "share/Korvelt");
-    write_file(dir / "share/Korvelt/cache", "in the way");
-    ProcessResult r = run_process({KORVELT_STUDIO_BINARY}, studio_options(dir));
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.err.find("start-up failed"), std::string::npos) << r.err;
+    std::filesystem::create_directories(dir / "home");
+    write_file(dir / "share/Korvelt/archive", "in the way");
+    bool asked_to_close = false;
+    ProcessResult r = run_until_first_slot_then_close(studio_options(dir), asked_to_close);
+    EXPECT_TRUE(asked_to_close) << r.out << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err.find("start-up failed"), std::string::npos) << r.err;
+    const std::string warn = "⚠ The data folder '" + (dir / "share/Korvelt/archive").string() + "' cannot be used";
+    EXPECT_NE(r.out.find(warn), std::string::npos) << r.out;
     EXPECT_TRUE(std::filesystem::is_directory(dir / "share/Korvelt/json-presets"));
 }
 

@@ -42,19 +42,26 @@ TEST(DataFolders, LayoutFollowsXdgDataHome) {
     EXPECT_EQ(p.translations_path, fs::path("/prog/translations.json"));
 }
 
-TEST(DataFolders, AreCreatedAndAFileInTheWayStopsStartUp) {
+TEST(DataFolders, AreCreatedAndAFileInTheWayIsNamedWithoutStoppingTheRest) {
     korvelt::testing::ScratchDir dir;
     AppPaths p = make_app_paths("/prog", dir.path());
-    create_data_folders(p);
+    EXPECT_TRUE(create_data_folders(p).empty());
     for (const char* sub : {"json-presets", "archive", "cache", "firmware_cache", "firmware_database"})
         EXPECT_TRUE(fs::is_directory(p.data_dir / sub)) << sub;
-    create_data_folders(p);  // a second start changes nothing
+    EXPECT_TRUE(create_data_folders(p).empty());  // a second start changes nothing
 
     korvelt::testing::ScratchDir other;
     AppPaths q = make_app_paths("/prog", other.path());
     fs::create_directories(q.data_dir);
-    korvelt::testing::write_file(q.cache_dir, "not a folder");
-    EXPECT_THROW(create_data_folders(q), fs::filesystem_error);
-    EXPECT_TRUE(fs::is_directory(q.presets_dir));
-    EXPECT_TRUE(fs::is_directory(q.archive_dir));
+    korvelt::testing::write_file(q.archive_dir, "not a folder");
+    const std::vector<std::string> problems = create_data_folders(q);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("'" + q.archive_dir.string() + "'"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("Not a directory"), std::string::npos) << problems[0];
+    for (const fs::path& made : {q.presets_dir, q.cache_dir, q.firmware_cache_dir, q.firmware_database_dir})
+        EXPECT_TRUE(fs::is_directory(made)) << made;
+
+    korvelt::testing::ScratchDir third;
+    korvelt::testing::write_file(third / "Korvelt", "not a folder");
+    EXPECT_EQ(create_data_folders(make_app_paths("/prog", third.path())).size(), 1u);
 }
