@@ -44,6 +44,7 @@ std::optional<ModePtr> read_registered_document(const fs::path& file, Project& p
 
     settings.apply_to(project);
     if (!mode) return std::nullopt;
+    mode->document = file.string();
     result.clouds_active = mode->cloud_drift.value_or(false);
     result.storm_active = mode->thunderstorm.value_or(false);
     if (days) {

@@ -97,7 +97,7 @@ void commit_and_save(AssistantHost& host, ui::Toplevel popup, const std::string&
     ModePtr mode;
     try {
         mode = ai_preset_mode(base_name, calculated_steps);
-        write_ai_preset(host.presets_folder(), host.last_path_file(), base_name, calculated_steps);
+        mode->document = write_ai_preset(host.presets_folder(), host.last_path_file(), base_name, calculated_steps).string();
     } catch (const std::exception& e) {
         host.log_message(std::string("❌ AI Save error: ") + e.what(), "err");
         return;

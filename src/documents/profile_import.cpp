@@ -84,6 +84,7 @@ ImportOutcome import_profile(const std::string& filepath, ProjectPtr& project, c
         mode = std::make_shared<Mode>(name.value_or(out.display_name));
         mode->description = "Korvelt Profile";
         mode->steps = read_timeline(document["timeline"]);
+        mode->document = filepath;
         keep_effects(document, *mode);
     } catch (const std::exception& e) {
         return fail(e.what());

@@ -53,6 +53,7 @@ ReloadOutcome reload_autoload_profiles(const fs::path& registry_file) {
             if (!has_json_extension(path)) continue;
             ModePtr mode = load_mode_from_json(read_json_document(path));
             if (!mode) continue;
+            mode->document = path;
             if (entry.contains("name")) {
                 if (auto name = loose_text(entry["name"])) mode->name = *name;
             }

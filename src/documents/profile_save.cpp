@@ -118,7 +118,7 @@ SavePlan plan_save(const Mode* mode, const DocumentPaths& paths) {
     return plan;
 }
 
-SaveOutcome perform_save(const SavePlan& plan, const Mode* mode, const EffectSwitches& switches,
+SaveOutcome perform_save(const SavePlan& plan, Mode* mode, const EffectSwitches& switches,
                          const AcclimValues& acclim, const DocumentPaths& paths) {
     SaveOutcome out;
     ConsoleLines console;
@@ -135,6 +135,7 @@ SaveOutcome perform_save(const SavePlan& plan, const Mode* mode, const EffectSwi
         }
         const std::string saved_text = plan.overwrite_target ? *plan.overwrite_target : out.file.string();
         write_file_atomic(out.file, text);
+        mode->document = saved_text;
         if (!plan.overwrite_target) last_path_write(paths.last_path_file, saved_text);
         try {
             update_registry(*mode, saved_text, paths, console);

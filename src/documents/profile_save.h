@@ -39,8 +39,9 @@ struct SaveOutcome {
     std::vector<std::string> console;
 };
 
-// Writes the document, the last-path file (new documents only) and the registry.
-SaveOutcome perform_save(const SavePlan& plan, const Mode* mode, const EffectSwitches& switches,
+// Writes the document, the last-path file (new documents only) and the registry; the mode
+// then knows the document as its own.
+SaveOutcome perform_save(const SavePlan& plan, Mode* mode, const EffectSwitches& switches,
                          const AcclimValues& acclim, const DocumentPaths& paths);
 
 // The box for a failure after perform_save (for example of the success box itself).

@@ -75,6 +75,7 @@ SaveAsOutcome save_as(const std::string& typed_name, Mode* mode, const EffectSwi
     }
 
     if (mode->name != name) mode->name = name;
+    mode->document = file_text;
     out.saved = true;
     out.box = {BoxMessage::Kind::Info, "Success", "Backup successful!\nSaved to: json-presets/" + name + ".json"};
     out.console = std::move(console.lines);

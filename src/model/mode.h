@@ -36,6 +36,10 @@ struct Mode {
     std::optional<Json> acclim_days;         // a JSON number as found: 7 and 7.0 stay apart
     std::optional<Json> acclim_start_time;   // the same
 
+    // The profile document this slot was loaded from or last saved to, as the slot registry
+    // names it; nothing for a slot made in the studio and never saved. Not part of any file.
+    std::optional<std::string> document;
+
     explicit Mode(std::string name = "Modus 1") : name(std::move(name)) {}
 
     // The profile's smooth-fading and weather-sync switches: each is on when either of its

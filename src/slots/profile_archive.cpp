@@ -26,49 +26,83 @@ void move_file(const fs::path& from, const fs::path& to) {
     fs::remove(from);
 }
 
-ArchiveOutcome unregister_and_archive(const fs::path& registry_file, const fs::path& archive_dir,
-                                      const std::string& profile_name) {
-    ArchiveOutcome out;
-    std::error_code ec;
-    if (!fs::exists(registry_file, ec)) return out;
+namespace {
 
-    Json registry;
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// The registry as read, or nothing when there is no registry file.
+std::optional<Json> readable_registry(const fs::path& registry_file) {
+    std::error_code ec;
+    if (!fs::exists(registry_file, ec)) return std::nullopt;
     try {
-        registry = registry_load(registry_file);
+        Json registry = registry_load(registry_file);
         registry_slots(registry);
+        return registry;
     } catch (const std::exception& e) {
         throw RegistryUnreadable(e.what());
     }
+}
+
+void drop_entries_of(Json& registry, const std::string& document) {
     Json& slots = registry_slots(registry);
-    std::optional<std::string> document;
     Json kept = Json::array();
     for (const Json& entry : slots) {
-        const bool named = entry.is_object() && entry.contains("name") && entry["name"] == profile_name;
-        if (!named) {
-            kept.push_back(entry);
-            continue;
-        }
-        if (!document) {
-            const auto file = entry.find("file");
-            document = file != entry.end() && file->is_string() ? file->get<std::string>() : std::string();
-        }
+        const bool names_it = entry.is_object() && entry.contains("file") && entry["file"] == document;
+        if (!names_it) kept.push_back(entry);
     }
     slots = std::move(kept);
-    registry_write_object(registry_file, registry);
-    console::line("🔥 AUTOLOAD ENTFERNT: " + profile_name);
+}
 
-    if (!document || document->empty()) return out;
-    const fs::path source(*document);
-    const fs::file_status status = fs::symlink_status(source, ec);
-    if (!fs::exists(status)) return out;
-    if (!fs::is_regular_file(status)) {
-        out.log.push_back({"warn", "⚠️ '" + *document + "' is not a regular file and stays where it is."});
-        return out;
-    }
+fs::path archive_document(const fs::path& source, const fs::path& archive_dir) {
+    std::error_code ec;
+    fs::create_directories(archive_dir, ec);
+    if (!ec && !fs::is_directory(archive_dir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec) throw ArchiveFailed("cannot make the archive folder " + quoted(archive_dir) + ": " + ec.message());
     const fs::path target = free_name_in(archive_dir, source.filename());
-    move_file(source, target);
-    console::line("📦 PROFIL ARCHIVIERT: " + target.string());
-    out.archived = target;
+    try {
+        move_file(source, target);
+    } catch (const fs::filesystem_error& e) {
+        throw ArchiveFailed("cannot move " + quoted(source) + " into " + quoted(archive_dir) + ": " +
+                            e.code().message());
+    }
+    return target;
+}
+
+}  // namespace
+
+ArchiveOutcome unregister_and_archive(const fs::path& registry_file, const fs::path& archive_dir,
+                                      const std::string& document) {
+    ArchiveOutcome out;
+    std::optional<Json> registry = readable_registry(registry_file);
+
+    const fs::path source(document);
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(source, ec);
+    if (document.empty() || !fs::exists(status)) {
+        // nothing to move
+    } else if (!fs::is_regular_file(status)) {
+        out.log.push_back({"warn", "⚠️ '" + document + "' is not a regular file and stays where it is."});
+    } else {
+        out.archived = archive_document(source, archive_dir);
+        console::line("📦 PROFIL ARCHIVIERT: " + out.archived->string());
+    }
+
+    if (!registry) return out;
+    drop_entries_of(*registry, document);
+    try {
+        registry_write_object(registry_file, *registry);
+    } catch (const std::exception& e) {
+        std::string reason = e.what();
+        if (out.archived) {
+            try {
+                move_file(*out.archived, source);
+            } catch (const std::exception&) {
+                reason += "; the document is now " + quoted(*out.archived);
+            }
+        }
+        throw ArchiveFailed(reason);
+    }
+    console::line("🔥 AUTOLOAD ENTFERNT: " + document);
     return out;
 }
 

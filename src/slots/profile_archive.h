@@ -23,14 +23,23 @@ struct ArchiveOutcome {
     std::vector<LogLine> log;                       // for the log view
 };
 
-// Removes every registry entry named `profile_name` and rewrites the registry (with its other
-// members and entries as they were) even when none matched; then moves the document of the
-// first such entry into `archive_dir` when it is a regular file. A folder or a link stays
-// where it is, with a "warn" line. Nothing happens without a registry file.
-// Throws RegistryUnreadable (unreadable, no JSON, no object, "slots" no list) before anything
-// changes; FileWriteError and std::filesystem::filesystem_error for the rewrite and the move.
+// The archive folder cannot be made, the document cannot be moved into it, or the registry
+// cannot be rewritten; what() names the file and the reason. Nothing was changed on disk.
+class ArchiveFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What deleting the slot whose document is `document` (its registry text) does on disk: the
+// document, when it is a regular file, moves into `archive_dir` first; only then are the
+// registry entries naming that document removed and the registry rewritten (its other
+// members and entries as they were; rewritten even when none matched). A folder or a link
+// stays where it is, with a "warn" line; a missing document moves nothing. Without a
+// registry file no registry is written.
+// Throws RegistryUnreadable (unreadable, no JSON, no object, "slots" no list) or ArchiveFailed,
+// each before anything changed: a rewrite that fails after the move moves the document back.
 ArchiveOutcome unregister_and_archive(const std::filesystem::path& registry, const std::filesystem::path& archive_dir,
-                                      const std::string& profile_name);
+                                      const std::string& document);
 
 // `name` in `folder`, or "<stem>-2<ext>", "<stem>-3<ext>" ... when taken: nothing archived
 // is ever overwritten.

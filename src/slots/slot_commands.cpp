@@ -141,21 +141,30 @@ bool _execute_profile_wipe(SlotsHost& host, const SlotFolders& folders) {
     try {
         const ModePtr target = host.active_mode();
         if (!target) throw std::runtime_error("no active profile");
-        fs::create_directories(folders.archive);
-        ArchiveOutcome archived;
-        try {
-            archived = unregister_and_archive(folders.registry, folders.archive, target->name);
-        } catch (const RegistryUnreadable& e) {
-            // Nothing is deleted while the registry cannot be read: the user is told why.
-            host.log_message("❌ Cannot read the slot registry '" + folders.registry.string() + "': " + e.what(),
-                             "err");
-            throw;
-        }
-        for (const LogLine& line : archived.log) host.log_message(line.text, line.level);
-
         Project& project = host.slot_project();
         const auto it = std::find(project.modes.begin(), project.modes.end(), target);
         if (it == project.modes.end()) throw std::runtime_error("the active profile is no slot of the project");
+
+        // The slot's own document goes, never one found by its name; a document another slot
+        // still holds stays where it is.
+        const bool shared = target->document &&
+                            std::any_of(project.modes.begin(), project.modes.end(), [&](const ModePtr& other) {
+                                return other != target && other->document == target->document;
+                            });
+        if (target->document && !shared) {
+            try {
+                const ArchiveOutcome archived = unregister_and_archive(folders.registry, folders.archive, *target->document);
+                for (const LogLine& line : archived.log) host.log_message(line.text, line.level);
+            } catch (const RegistryUnreadable& e) {
+                host.show_error("❌ DELETE ERROR", "'" + target->name + "' was not deleted: the slot registry '" +
+                                                       folders.registry.string() + "' cannot be read: " + e.what());
+                throw;
+            } catch (const ArchiveFailed& e) {
+                host.show_error("❌ DELETE ERROR", "'" + target->name + "' was not deleted: " + e.what());
+                throw;
+            }
+        }
+
         project.modes.erase(it);
         if (project.modes.empty()) project.modes.push_back(std::make_shared<Mode>("Modus 1"));
         host.set_active_slot(0, project.modes.front());

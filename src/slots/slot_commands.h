@@ -30,6 +30,7 @@ public:
     virtual void restyle_new_slot_button() = 0;
     virtual void log_message(const std::string& message, const std::string& level) = 0;
     virtual void show_warning(const std::string& title, const std::string& message) = 0;
+    virtual void show_error(const std::string& title, const std::string& message) = 0;
 };
 
 struct SlotFolders {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "slots/profile_archive.h"
 #include "support/tk_fixture.h"
@@ -36,64 +37,91 @@ struct RegistryFixture {
 
 }  // namespace
 
-TEST(ProfileArchive, RemovesEveryNamedEntryKeepsTheRestAndMovesTheFirstDocument) {
+TEST(ProfileArchive, MovesTheSlotsOwnDocumentAndRemovesEveryEntryNamingItNeverByName) {
     RegistryFixture f;
-    const fs::path first = f.document("Grüne Höhle.json", "first");
-    const fs::path second = f.document("Grüne Höhle (old).json", "second");
-    const fs::path other = f.document("Reef.json");
+    const fs::path doc = f.document("Grüne Höhle.json", "mine");
+    const fs::path namesake = f.document("Lagune.json", "the saved Lagune");
     write_file(f.registry, dump_document(Json{
                                {"version", 2},
                                {"slots",
-                                {{{"slot", 1}, {"name", "Reef"}, {"file", other.string()}},
-                                 {{"slot", 2}, {"name", "Grüne Höhle"}, {"file", first.string()}},
+                                {{{"slot", 1}, {"name", "Lagune"}, {"file", namesake.string()}},
+                                 {{"slot", 2}, {"name", "Imported under another name"}, {"file", doc.string()}},
                                  "/old/plain/path.json",
-                                 {{"slot", 4}, {"name", "Grüne Höhle"}, {"file", second.string()}},
-                                 {{"slot", 5}, {"name", "grüne höhle"}, {"file", "/x.json"}}}},
+                                 {{"slot", 4}, {"name", "Twice"}, {"file", doc.string()}}}},
                                {"note", "kept"}}));
 
-    const ArchiveOutcome out = unregister_and_archive(f.registry, f.archive, "Grüne Höhle");
+    const ArchiveOutcome out = unregister_and_archive(f.registry, f.archive, doc.string());
 
     const Json expected = {{"version", 2},
                            {"slots",
-                            {{{"slot", 1}, {"name", "Reef"}, {"file", other.string()}},
-                             "/old/plain/path.json",
-                             {{"slot", 5}, {"name", "grüne höhle"}, {"file", "/x.json"}}}},
+                            {{{"slot", 1}, {"name", "Lagune"}, {"file", namesake.string()}}, "/old/plain/path.json"}},
                            {"note", "kept"}};
     EXPECT_EQ(read_file(f.registry), dump_document(expected));  // indented, umlauts unescaped
-    EXPECT_NE(read_file(f.registry).find("grüne höhle"), std::string::npos);
     ASSERT_TRUE(out.archived);
     EXPECT_EQ(*out.archived, f.archive / "Grüne Höhle.json");
-    EXPECT_EQ(read_file(*out.archived), "first");
-    EXPECT_FALSE(fs::exists(first));
-    EXPECT_EQ(read_file(second), "second");  // only the first entry's document moves
+    EXPECT_EQ(read_file(*out.archived), "mine");
+    EXPECT_FALSE(fs::exists(doc));
+    EXPECT_EQ(read_file(namesake), "the saved Lagune");
     EXPECT_TRUE(out.log.empty());
 }
 
-TEST(ProfileArchive, RewritesWithoutAMatchAndMovesNothingForAMissingOrAbsentDocument) {
+TEST(ProfileArchive, AMissingDocumentMovesNothingAndWithoutARegistryNoneIsWritten) {
     RegistryFixture f;
     write_file(f.registry, R"({"slots": [{"slot": 1, "name": "Gone", "file": "/no/such/file.json"}, {"slot": 2, "name": "Reef"}]})");
-    EXPECT_FALSE(unregister_and_archive(f.registry, f.archive, "Gone").archived);
-    EXPECT_FALSE(unregister_and_archive(f.registry, f.archive, "Reef").archived);
-    EXPECT_EQ(read_file(f.registry), "{\n    \"slots\": []\n}");
+    EXPECT_FALSE(unregister_and_archive(f.registry, f.archive, "/no/such/file.json").archived);
+    EXPECT_EQ(f.registry_json(), (Json{{"slots", {{{"slot", 2}, {"name", "Reef"}}}}}));
 
     write_file(f.registry, R"({"other": true})");  // no "slots": written back as an empty list
-    unregister_and_archive(f.registry, f.archive, "Nobody");
+    unregister_and_archive(f.registry, f.archive, "/no/such/file.json");
     EXPECT_EQ(f.registry_json(), (Json{{"other", true}, {"slots", Json::array()}}));
 
-    fs::remove(f.registry);  // no registry: nothing is written
-    EXPECT_FALSE(unregister_and_archive(f.registry, f.archive, "Reef").archived);
+    fs::remove(f.registry);  // no registry: the document still moves, nothing is written
+    const fs::path doc = f.document("Reef.json");
+    EXPECT_TRUE(unregister_and_archive(f.registry, f.archive, doc.string()).archived);
     EXPECT_FALSE(fs::exists(f.registry));
 }
 
-TEST(ProfileArchive, AnUnreadableRegistryChangesNothing) {
-    RegistryFixture f;
-    const fs::path doc = f.document("Reef.json");
-    for (const char* text : {"{not json", "[1, 2]", R"({"slots": "x"})"}) {
-        const std::string registry = std::string(text);
-        write_file(f.registry, registry);
-        EXPECT_THROW(unregister_and_archive(f.registry, f.archive, "Reef"), RegistryUnreadable) << text;
-        EXPECT_EQ(read_file(f.registry), registry);
-        EXPECT_TRUE(fs::exists(doc));
+TEST(ProfileArchive, AFailureAnywhereLeavesTheDocumentAndTheRegistryAsTheyWere) {
+    struct Case {
+        const char* what;
+        const char* registry;                   // the registry's text
+        std::function<void(RegistryFixture&)> break_it;
+        bool registry_unreadable;
+        const char* reason;                     // in what()
+    };
+    const Case cases[] = {
+        {"no JSON", "{not json", [](RegistryFixture&) {}, true, ""},
+        {"no object", "[1, 2]", [](RegistryFixture&) {}, true, ""},
+        {"slots no list", R"({"slots": "x"})", [](RegistryFixture&) {}, true, ""},
+        {"the archive is a plain file", R"({"slots": []})",
+         [](RegistryFixture& f) {
+             fs::remove(f.archive);
+             write_file(f.archive, "in the way");
+         },
+         false, "Not a directory"},
+        {"the registry cannot be replaced", R"({"slots": []})",
+         [](RegistryFixture& f) {
+             fs::create_directory(f.dir / "autoload_slots.json.tmp");
+             write_file(f.dir / "autoload_slots.json.tmp" / "x", "");
+         },
+         false, "autoload_slots.json"},
+    };
+    for (const Case& c : cases) {
+        RegistryFixture f;
+        const fs::path doc = f.document("Reef.json", "kept");
+        write_file(f.registry, c.registry);
+        c.break_it(f);
+        try {
+            unregister_and_archive(f.registry, f.archive, doc.string());
+            ADD_FAILURE() << c.what << ": no failure";
+        } catch (const RegistryUnreadable&) {
+            EXPECT_TRUE(c.registry_unreadable) << c.what;
+        } catch (const ArchiveFailed& e) {
+            EXPECT_FALSE(c.registry_unreadable) << c.what;
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
+        }
+        EXPECT_EQ(read_file(f.registry), c.registry) << c.what;
+        EXPECT_EQ(read_file(doc), "kept") << c.what;
     }
 }
 
@@ -107,7 +135,7 @@ TEST(ProfileArchive, OnlyARegularFileMovesAndATakenNameGetsAFreeOne) {
 
     for (const std::string name : {"a folder.json", "link.json"}) {
         write_file(f.registry, dump_document(Json{{"slots", {{{"name", "X"}, {"file", (f.dir / name).string()}}}}}));
-        const ArchiveOutcome out = unregister_and_archive(f.registry, f.archive, "X");
+        const ArchiveOutcome out = unregister_and_archive(f.registry, f.archive, (f.dir / name).string());
         EXPECT_FALSE(out.archived) << name;
         ASSERT_EQ(out.log.size(), 1u) << name;
         EXPECT_EQ(out.log[0].level, "warn");
@@ -116,7 +144,7 @@ TEST(ProfileArchive, OnlyARegularFileMovesAndATakenNameGetsAFreeOne) {
     }
 
     write_file(f.registry, dump_document(Json{{"slots", {{{"name", "Reef"}, {"file", target.string()}}}}}));
-    const ArchiveOutcome out = unregister_and_archive(f.registry, f.archive, "Reef");
+    const ArchiveOutcome out = unregister_and_archive(f.registry, f.archive, target.string());
     ASSERT_TRUE(out.archived);
     EXPECT_EQ(*out.archived, f.archive / "Reef-3.json");
     EXPECT_EQ(read_file(f.archive / "Reef.json"), "archived earlier");

@@ -226,19 +226,29 @@ TEST_F(Slots, RenameThroughTheInputDialog) {
     EXPECT_NE(new_log().find("✓ JSON Profile successfully renamed to 'Other'."), std::string::npos) << new_log();
 }
 
-TEST_F(Slots, DeleteAsksThenArchivesTheRegisteredDocument) {
+TEST_F(Slots, DeleteAsksThenArchivesTheSlotsOwnDocumentNeverANamesake) {
     const fs::path registry = app.slot_folders().registry;
     const fs::path archive = app.slot_folders().archive;
-    const fs::path doc = dir / "Grüne Höhle.json";
+    const fs::path doc = dir / "gruen_export.json";  // a file name that is not the profile's name
+    const fs::path lagune = dir / "Lagune.json";
     write_file(doc, "{}");
+    write_file(lagune, "saved Lagune");
     const std::string registry_text = dump_document(Json{
-        {"slots", {{{"slot", 1}, {"name", "Grüne Höhle"}, {"file", doc.string()}}, "/plain/path.json"}},
+        {"slots",
+         {{{"slot", 1}, {"name", "gruen_export"}, {"file", doc.string()}},
+          {{"slot", 2}, {"name", "Lagune"}, {"file", lagune.string()}},
+          "/plain/path.json"}},
         {"extra", 1}});
     write_file(registry, registry_text);
-    install({mode_of("First", {{60, {1, 2, 3, 4, 5}}}), mode_of("Grüne Höhle", {}), mode_of("Third", {})});
-    press(app.sidebar->mode_buttons.at(1));
+    ModePtr imported = mode_of("Grüne Höhle", {});
+    imported->document = doc.string();
+    ModePtr saved_lagune = mode_of("Lagune", {});
+    saved_lagune->document = lagune.string();
+    ModePtr renamed_copy = mode_of("Lagune", {});  // never saved
+    install({mode_of("First", {{60, {1, 2, 3, 4, 5}}}), imported, saved_lagune, renamed_copy});
 
-    auto answer = [&](const char* button) {
+    auto answer = [&](size_t slot, const char* button) {
+        press(app.sidebar->mode_buttons.at(slot));
         press(app.sidebar->btn_slot_delete);
         ui::Toplevel box = open_box();
         EXPECT_FALSE(box.is_null());
@@ -247,30 +257,42 @@ TEST_F(Slots, DeleteAsksThenArchivesTheRegisteredDocument) {
         press(find_button(box, button));
         return box;
     };
-    answer("❌ NO");
-    EXPECT_EQ(modes().size(), 3u);
+    answer(1, "❌ NO");
+    EXPECT_EQ(modes().size(), 4u);
     EXPECT_EQ(read_file(registry), registry_text);
 
-    ui::Toplevel box = answer("✔ YES");
+    // The unsaved copy goes alone: the saved Lagune's entry and document stay.
+    EXPECT_FALSE(answer(3, "✔ YES").winfo_exists());
+    ASSERT_EQ(modes().size(), 3u);
+    EXPECT_EQ(read_file(registry), registry_text);
+    EXPECT_EQ(read_file(lagune), "saved Lagune");
+
+    ui::Toplevel box = answer(1, "✔ YES");
     EXPECT_FALSE(box.winfo_exists());
     ASSERT_EQ(modes().size(), 2u);
-    EXPECT_EQ(modes()[1]->name, "Third");
+    EXPECT_EQ(modes()[1], saved_lagune);
     EXPECT_EQ(app.active_slot_idx, 0u);
     EXPECT_EQ(app.active_mode, modes()[0]);
     EXPECT_EQ(app.step_list->step_rows.size(), 1u);
     EXPECT_EQ(app.curve_editor->mode, modes()[0]);
-    EXPECT_EQ(read_file(archive / "Grüne Höhle.json"), "{}");
+    EXPECT_EQ(read_file(archive / "gruen_export.json"), "{}");
     EXPECT_FALSE(fs::exists(doc));
-    EXPECT_EQ(parse_json(read_file(registry)), (Json{{"slots", {"/plain/path.json"}}, {"extra", 1}}));
+    EXPECT_EQ(parse_json(read_file(registry)),
+              (Json{{"slots", {{{"slot", 2}, {"name", "Lagune"}, {"file", lagune.string()}}, "/plain/path.json"}},
+                    {"extra", 1}}));
 
-    // A registry that is no JSON stops the deletion, and the log says why.
+    // A registry that is no JSON stops the deletion, and an error box says why.
     write_file(registry, "{broken");
-    since.emplace(app);
-    box = answer("✔ YES");
+    std::string error_text;
+    when_box_opens(app.root, [&](ui::Toplevel error) {
+        for (const std::string& text : label_texts(error)) error_text += text + "\n";
+        press(find_button(error, "OK"));
+    });
+    box = answer(1, "✔ YES");
     EXPECT_TRUE(box.winfo_exists());
     EXPECT_EQ(modes().size(), 2u);
-    EXPECT_NE(new_log().find("❌ Cannot read the slot registry '" + registry.string() + "'"), std::string::npos)
-        << new_log();
+    EXPECT_NE(error_text.find("'" + registry.string() + "'"), std::string::npos) << error_text;
+    EXPECT_EQ(read_file(lagune), "saved Lagune");
     press(find_button(box, "❌ NO"));
     EXPECT_FALSE(box.winfo_exists());
 
