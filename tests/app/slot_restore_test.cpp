@@ -60,6 +60,7 @@ TEST(SlotRestore, DocumentsBecomeProfilesWithTheirStepsInFileOrder) {
     ASSERT_EQ(r.project->modes.size(), 1u);
     const Mode& m = *r.project->modes[0];
     EXPECT_EQ(m.name, "Day");
+    EXPECT_EQ(m.document, day);
     EXPECT_EQ(m.description, "Korvelt Timeline Preset");
     ASSERT_EQ(m.steps.size(), 3u);
     EXPECT_EQ(m.steps[0]->time_min, 720);

@@ -52,6 +52,7 @@ TEST_F(ImportFixture, RoundTripGivesBackTheSameProfile) {
     const Mode& loaded = *project->modes[0];
     EXPECT_EQ(loaded.name, "Süß 🐠");
     EXPECT_EQ(loaded.description, "Korvelt Profile");
+    EXPECT_EQ(loaded.document, data.preset("Süß 🐠.json"));
     ASSERT_EQ(loaded.steps.size(), 3u);
     const std::vector<std::vector<int>> levels = {{50, 60, 70, 80, 90}, {10, 20, 30, 0, 0}, {1, 2, 3, 4, 5}};
     for (std::size_t i = 0; i < 3; ++i) {

@@ -38,6 +38,7 @@ TEST(SaveAs, WritesTheDocumentLastPathAndRegistryUnderTheTrimmedName) {
     ASSERT_TRUE(out.saved);
     const std::string file = data.preset("Tank.json");
     EXPECT_EQ(out.file, fs::path(file));
+    EXPECT_EQ(mode.document, file);
     EXPECT_EQ(read_file(file), read_file(std::string(KORVELT_SOURCE_DIR) + "/tests/documents/golden/out_of_order.json"));
     EXPECT_EQ(data.last_path(), file);
     EXPECT_EQ(dump_compact(data.registry()),
@@ -242,6 +243,7 @@ TEST(Save, AsksBeforeOverwritingTheLastDocumentOfTheSameProfile) {
     EXPECT_EQ(data.last_path(), target.string() + "\n  ");  // untouched after an overwrite
     EXPECT_EQ(files_in(data.paths.presets_dir), 0u);
     EXPECT_EQ(data.registry()["slots"][0]["file"], target.string());
+    EXPECT_EQ(mode.document, target.string());
 }
 
 TEST(Save, WritesANewDocumentWhenTheLastOneIsUnusable) {
