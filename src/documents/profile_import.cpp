@@ -109,7 +109,9 @@ ImportOutcome import_profile(const std::string& filepath, ProjectPtr& project, c
         project = std::make_shared<Project>();
         project->modes.clear();
     }
-    if (project->modes.size() == 1 && project->modes.front()->name == "Modus 1") {
+    // Only an untouched default goes: a day drawn in it is the user's work.
+    if (project->modes.size() == 1 && project->modes.front()->name == "Modus 1" &&
+        project->modes.front()->steps.empty()) {
         console.print("🧹 Entferne leeren Standard-Modus");
         project->modes.clear();
     }

@@ -28,7 +28,7 @@ struct ImportOutcome {
 };
 
 // Imports `filepath` into `project` (a new project is made when it is null). On Imported the
-// project holds the new profile (a lone default "Modus 1" dropped; a profile of the same
+// project holds the new profile (a lone default "Modus 1" without steps dropped; a profile of the same
 // name already there kept as it was and the document's profile discarded), the document's
 // channel names, colours and voltage, and active_mode 0. The window then sets its
 // active_slot_idx to 0 and its active_mode to project->modes[0] and refreshes its panels.

@@ -144,7 +144,16 @@ TEST_F(ImportFixture, NamesSlotsAndChannelSettings) {
     EXPECT_EQ(data.registry()["slots"].size(), 3u);
 }
 
-TEST_F(ImportFixture, TheDefaultProfileGoesOnlyWhenAlone) {
+TEST_F(ImportFixture, TheDefaultProfileGoesOnlyWhenAloneAndEmpty) {
+    // A day drawn in the lone default stays, and the document comes as the next slot.
+    project->modes.front()->steps.push_back(make_step(480, {10, 20, 30, 40, 50}));
+    ASSERT_EQ(import(document("drawn.json", R"({"timeline": []})")).status, ImportOutcome::Status::Imported);
+    ASSERT_EQ(project->modes.size(), 2u);
+    EXPECT_EQ(project->modes[0]->name, "Modus 1");
+    EXPECT_EQ(project->modes[0]->steps.size(), 1u);
+    EXPECT_EQ(project->modes[1]->name, "drawn");
+
+    project = std::make_shared<Project>();
     project->modes.push_back(std::make_shared<Mode>("Second"));
     ASSERT_EQ(import(document("x.json", R"({"timeline": []})")).status, ImportOutcome::Status::Imported);
     ASSERT_EQ(project->modes.size(), 3u);
