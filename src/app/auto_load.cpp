@@ -57,15 +57,20 @@ void VantorApp::_auto_load_at_start() {
             const bool acclimating = *modules.fish_acclimation;
             if (right_sidebar) {
                 right_sidebar->acclim_active = acclimating;
+                // A ramp under way goes on where it stood, with the first profile's own values.
+                const ResumedRamp resumed = resumed_ramp(*active_mode, unix_time_now());
+                if (acclimating && resumed.days) acclim_total_days = *resumed.days;
                 right_sidebar->acclim_days_cb.set(days_text(acclim_total_days));
                 if (acclimating) {
-                    const std::string text = right_sidebar->acclim_days_cb.get();
-                    try {
-                        acclim_total_days = std::stod(text.substr(0, text.find(' ')));
-                    } catch (const std::exception&) {
-                        acclim_total_days = 7.0;
+                    if (!resumed.days) {
+                        const std::string text = right_sidebar->acclim_days_cb.get();
+                        try {
+                            acclim_total_days = std::stod(text.substr(0, text.find(' ')));
+                        } catch (const std::exception&) {
+                            acclim_total_days = 7.0;
+                        }
                     }
-                    acclim_start_time = unix_time_now();
+                    acclim_start_time = resumed.start_time;
                 }
             }
             try {

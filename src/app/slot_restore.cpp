@@ -1,5 +1,7 @@
 #include "app/slot_restore.h"
 
+#include <cmath>
+
 #include "documents/file_names.h"
 #include "documents/profile_document.h"
 #include "documents/slot_registry.h"
@@ -26,7 +28,21 @@ Json number_of(const Json& value, const char* what) {
     return Json(to_int(value, what));
 }
 
+std::optional<double> finite_number(const std::optional<Json>& value) {
+    if (!value || !value->is_number()) return std::nullopt;
+    const double number = value->get<double>();
+    return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+}
+
 }  // namespace
+
+ResumedRamp resumed_ramp(const Mode& first, double now) {
+    ResumedRamp ramp;
+    if (finite_number(first.acclim_days)) ramp.days = *first.acclim_days;
+    const std::optional<double> start = finite_number(first.acclim_start_time);
+    ramp.start_time = start && *start <= now ? *first.acclim_start_time : Json(now);
+    return ramp;
+}
 
 std::optional<ModePtr> read_registered_document(const fs::path& file, Project& project, RestoreResult& result,
                                                 double now) {
@@ -38,8 +54,10 @@ std::optional<ModePtr> read_registered_document(const fs::path& file, Project& p
     ModePtr mode = mode_from_profile_document(doc);
     std::optional<Json> days, start;
     if (mode && mode->acclimation.value_or(false)) {
-        days = mode->acclim_days ? number_of(*mode->acclim_days, "acclimation days") : Json(7);
-        start = mode->acclim_start_time ? number_of(*mode->acclim_start_time, "acclimation start") : Json(now);
+        if (mode->acclim_days) mode->acclim_days = number_of(*mode->acclim_days, "acclimation days");
+        if (mode->acclim_start_time) mode->acclim_start_time = number_of(*mode->acclim_start_time, "acclimation start");
+        days = mode->acclim_days.value_or(Json(7));
+        start = mode->acclim_start_time.value_or(Json(now));
     }
 
     settings.apply_to(project);

@@ -44,4 +44,14 @@ RestoreResult restore_registered_slots(const std::filesystem::path& registry_pat
 std::optional<ModePtr> read_registered_document(const std::filesystem::path& file, Project& project,
                                                 RestoreResult& result, double now);
 
+// The acclimatization the first profile resumes at start, so a restart goes on with the same
+// ramp: its stored day count when that is a finite number (nothing: the window reads the
+// duration box), and its stored start when that is a finite time not after `now`; a
+// missing, broken or future start begins the ramp at `now`. Numbers stay as stored.
+struct ResumedRamp {
+    std::optional<Json> days;
+    Json start_time;
+};
+ResumedRamp resumed_ramp(const Mode& first, double now);
+
 }  // namespace korvelt

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 #include "app/slot_restore.h"
 #include "support/tk_fixture.h"
 #include "util/json_text.h"
@@ -172,6 +176,33 @@ TEST(SlotRestore, EffectsReachTheSwitchesAndAcclimatization) {
     EXPECT_EQ(r.clouds_active, false) << "the last document with a timeline decides";
     EXPECT_EQ(r.acclim_total_days, 14.0);
     EXPECT_EQ(r.acclim_start_time, NOW);
+}
+
+TEST(SlotRestore, ARampUnderWayGoesOnWithItsStoredValues) {
+    struct Case {
+        const char* what;
+        std::optional<Json> days, start;
+        std::optional<Json> resumed_days;
+        Json resumed_start;
+    };
+    const double three_days_ago = NOW - 3 * 86400;
+    const Case cases[] = {
+        {"3 days into 14", Json(14), Json(three_days_ago), Json(14), Json(three_days_ago)},
+        {"whole numbers stay whole", Json(14), Json(1700000000), Json(14), Json(1700000000)},
+        {"no values", std::nullopt, std::nullopt, std::nullopt, Json(NOW)},
+        {"a start in the future", Json(7.5), Json(NOW + 60), Json(7.5), Json(NOW)},
+        {"no numbers", Json("14"), Json(nullptr), std::nullopt, Json(NOW)},
+        {"not finite", Json(std::numeric_limits<double>::infinity()), Json(std::nan("")), std::nullopt, Json(NOW)},
+    };
+    for (const Case& c : cases) {
+        Mode first("Reef");
+        first.acclimation = true;
+        first.acclim_days = c.days;
+        first.acclim_start_time = c.start;
+        const ResumedRamp ramp = resumed_ramp(first, NOW);
+        EXPECT_EQ(ramp.days, c.resumed_days) << c.what;
+        EXPECT_EQ(dump_compact(ramp.start_time), dump_compact(c.resumed_start)) << c.what;
+    }
 }
 
 TEST(SlotRestore, AnUnreadableRegistryInstallsNothing) {

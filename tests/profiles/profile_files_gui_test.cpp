@@ -19,6 +19,7 @@
 #include "support/test_studio.h"
 #include "support/tk_fixture.h"
 #include "ui/entry.h"
+#include "util/clock.h"
 #include "util/json_text.h"
 #include "util/paths.h"
 #include "util/process.h"
@@ -327,6 +328,31 @@ TEST_F(ProfileFiles, WholeNumbersOfARestoredAcclimatizationAreWrittenBackWhole) 
     a.acclim_start_time = 0.0;
     EXPECT_EQ(dump_compact(acclimation["days"]), "14");
     EXPECT_EQ(dump_compact(acclimation["start_time"]), "1700000000");
+}
+
+TEST_F(ProfileFiles, ARestartGoesOnWithTheRampOfTheFirstProfile) {
+    const double three_days_ago = unix_time_now() - 3 * 86400.0;
+    Json a_doc = document_of("A");
+    a_doc["effects"] = {{"acclimation", {{"enabled", true}, {"days", 14}, {"start_time", three_days_ago}}}};
+    write_file(dir / "A.json", dump_document(a_doc));
+    write_file(paths.autoload_slots_path,
+               dump_document(Json{{"slots", {{{"slot", 1}, {"name", "A"}, {"file", (dir / "A.json").string()}}}}}));
+    VantorApp& a = app();
+    a._auto_load_at_start();
+    tk::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    const Json acclimation = a.build_current_export_data()["effects"]["acclimation"];
+    const std::vector<double> dimmed = a.get_acclimatized_brightness({100.0});
+    const std::string box = a.right_sidebar->acclim_days_cb.get();
+    a.right_sidebar->acclim_active = false;
+    a.verdigo->modules.fish_acclimation.reset();
+    a.acclim_total_days = 7.0;
+    a.acclim_start_time = 0.0;
+
+    EXPECT_EQ(box, "14 Days");
+    EXPECT_EQ(dump_compact(acclimation["days"]), "14");
+    EXPECT_EQ(acclimation["start_time"].get<double>(), three_days_ago);
+    // Day 3 of 14: half power plus 3/14 of the other half, not half power as on day one.
+    EXPECT_EQ(dimmed, std::vector<double>{60.0});
 }
 
 TEST_F(ProfileFiles, ABadDocumentPickedInTheBrowserGivesTheErrorLineAndChangesNothing) {
