@@ -16,9 +16,9 @@ namespace {
 // Diagnostic text of a loosely typed value; null reads as None.
 std::string text_of(const Json& value) { return loose_text(value).value_or("None"); }
 
-bool is_regular_file(const std::string& path) {
+bool is_regular_file(const std::string& file_text) {
     std::error_code ec;
-    return fs::is_regular_file(path, ec);
+    return fs::is_regular_file(registry_file_path(file_text), ec);
 }
 
 // A number as stored (a whole number stays whole); a text that reads as a whole number is
@@ -62,7 +62,7 @@ std::optional<ModePtr> read_registered_document(const fs::path& file, Project& p
 
     settings.apply_to(project);
     if (!mode) return std::nullopt;
-    mode->document = file.string();
+    mode->document = registry_file_text(file.string());
     result.clouds_active = mode->cloud_drift.value_or(false);
     result.storm_active = mode->thunderstorm.value_or(false);
     if (days) {
@@ -130,7 +130,7 @@ RestoreResult restore_registered_slots(const fs::path& registry_path, double now
         const std::string file = entry["file"].get<std::string>();
         print("📂 AUTOLOAD READING: " + file);
         try {
-            if (auto mode = read_registered_document(file, *result.project, result, now)) {
+            if (auto mode = read_registered_document(registry_file_path(file), *result.project, result, now)) {
                 result.project->modes.push_back(*mode);
                 ++result.loaded;
             }

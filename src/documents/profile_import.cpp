@@ -9,6 +9,7 @@
 #include "util/convert.h"
 #include "util/json_text.h"
 #include "util/safe_file.h"
+#include "util/utf8.h"
 
 namespace korvelt {
 
@@ -38,18 +39,19 @@ void keep_effects(const Json& document, Mode& mode) {
     mode.acclim_start_time = acclimation.contains("start_time") ? acclimation["start_time"] : Json(0);
 }
 
-void register_document(const std::string& filepath, const DocumentPaths& paths, ConsoleLines& console) {
+void register_document(const std::string& file_text, const DocumentPaths& paths, ConsoleLines& console) {
     std::error_code ec;
     if (!fs::exists(paths.autoload_slots, ec)) console.print("🔥 AUTOLOAD DATEI NICHT GEFUNDEN, ERSTELLE NEU");
     Json registry = registry_load(paths.autoload_slots);
     Json& slots = registry_slots(registry);
     if (registry_migrate(slots)) console.print("AUTOLOAD: old registry form migrated to entries");
-    if (registry_has_path(slots, filepath)) {
-        console.print("⚠ Profil bereits vorhanden: " + filepath);
+    if (registry_has_path(slots, file_text)) {
+        console.print("⚠ Profil bereits vorhanden: " + file_text);
     } else {
         if (auto removed = registry_make_room(slots))
             console.print("AUTOLOAD: last entry removed to make room: " + dump_compact(*removed));
-        registry_add(slots, registry_free_number(slots), base_name_without_extension(filepath), filepath);
+        const std::string label = utf8_replace_invalid(base_name_without_extension(registry_file_path(file_text).string()));
+        registry_add(slots, registry_free_number(slots), label, file_text);
     }
     // The import keeps the whole registry object and writes it ASCII-escaped.
     write_file_atomic(paths.autoload_slots, dump_document(registry, true));
@@ -72,7 +74,9 @@ ImportOutcome import_profile(const std::string& filepath, ProjectPtr& project, c
     };
 
     // Read and check everything first.
-    out.display_name = import_display_name(filepath);
+    // A file name that is not UTF-8 shows with U+FFFD; the registry keeps its bytes.
+    out.display_name = utf8_replace_invalid(import_display_name(filepath));
+    const std::string file_text = registry_file_text(filepath);
     ProjectSettings settings;
     ModePtr mode;
     try {
@@ -84,14 +88,14 @@ ImportOutcome import_profile(const std::string& filepath, ProjectPtr& project, c
         mode = std::make_shared<Mode>(name.value_or(out.display_name));
         mode->description = "Korvelt Profile";
         mode->steps = read_timeline(document["timeline"]);
-        mode->document = filepath;
+        mode->document = file_text;
         keep_effects(document, *mode);
     } catch (const std::exception& e) {
         return fail(e.what());
     }
 
     try {
-        register_document(filepath, paths, console);
+        register_document(file_text, paths, console);
     } catch (const std::exception& e) {
         console.print(std::string("❌ AUTOLOAD SAVE ERROR: ") + e.what());
     }

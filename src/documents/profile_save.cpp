@@ -133,10 +133,10 @@ SaveOutcome perform_save(const SavePlan& plan, Mode* mode, const EffectSwitches&
             if (!is_safe_profile_name(mode->name)) throw DocumentError(std::string(UNSAFE_PROFILE_NAME_TEXT));
             out.file = paths.presets_dir / (mode->name + ".json");
         }
-        const std::string saved_text = plan.overwrite_target ? *plan.overwrite_target : out.file.string();
         write_file_atomic(out.file, text);
+        const std::string saved_text = registry_file_text(out.file.string());
         mode->document = saved_text;
-        if (!plan.overwrite_target) last_path_write(paths.last_path_file, saved_text);
+        if (!plan.overwrite_target) last_path_write(paths.last_path_file, out.file.string());
         try {
             update_registry(*mode, saved_text, paths, console);
         } catch (const std::exception& e) {

@@ -46,7 +46,7 @@ SaveAsOutcome save_as(const std::string& typed_name, Mode* mode, const EffectSwi
         return out;
     }
     out.file = paths.presets_dir / (name + ".json");
-    const std::string file_text = out.file.string();
+    const std::string file_text = registry_file_text(out.file.string());
 
     try {
         if (!mode) throw DocumentError(NO_TIMELINE_TEXT);
@@ -60,7 +60,7 @@ SaveAsOutcome save_as(const std::string& typed_name, Mode* mode, const EffectSwi
 
     bool last_path_written = false;
     try {
-        last_path_write(paths.last_path_file, file_text);
+        last_path_write(paths.last_path_file, out.file.string());
         last_path_written = true;
     } catch (const std::exception& e) {
         console.print(std::string("[PATH-LOG-ERROR] Konnte last_path nicht schreiben: ") + e.what());

@@ -7,6 +7,7 @@
 #include "util/convert.h"
 #include "util/json_text.h"
 #include "util/safe_file.h"
+#include "util/utf8.h"
 
 namespace korvelt {
 
@@ -32,10 +33,16 @@ std::optional<double> slot_number(const Json& value) {
 bool names_existing_path(const Json& file) {
     if (!file.is_string()) return false;
     std::error_code ec;
-    return std::filesystem::exists(std::filesystem::path(file.get<std::string>()), ec);
+    return std::filesystem::exists(registry_file_path(file.get<std::string>()), ec);
 }
 
 }  // namespace
+
+std::string registry_file_text(const std::string& path_bytes) { return bytes_to_surrogates(path_bytes); }
+
+std::filesystem::path registry_file_path(const std::string& file_text) {
+    return std::filesystem::path(surrogates_to_bytes(file_text));
+}
 
 Json registry_load(const std::filesystem::path& file) {
     std::error_code ec;

@@ -14,6 +14,12 @@
 
 namespace korvelt {
 
+// A document's path as a registry entry's "file" text, and the path such a text names: the
+// bytes of a file name that is not UTF-8 are kept as lone surrogates, so the entry still
+// finds its file.
+std::string registry_file_text(const std::string& path_bytes);
+std::filesystem::path registry_file_path(const std::string& file_text);
+
 // R1 Load: the parsed file, or {"slots": []} when no file exists. Throws FileReadError or
 // JsonTextError for a file that cannot be read or is no JSON.
 Json registry_load(const std::filesystem::path& file);

@@ -4,6 +4,7 @@
 
 #include "documents/slot_registry.h"
 #include "util/console.h"
+#include "util/utf8.h"
 
 namespace korvelt {
 
@@ -75,13 +76,13 @@ ArchiveOutcome unregister_and_archive(const fs::path& registry_file, const fs::p
     ArchiveOutcome out;
     std::optional<Json> registry = readable_registry(registry_file);
 
-    const fs::path source(document);
+    const fs::path source = registry_file_path(document);
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(source, ec);
     if (document.empty() || !fs::exists(status)) {
         // nothing to move
     } else if (!fs::is_regular_file(status)) {
-        out.log.push_back({"warn", "⚠️ '" + document + "' is not a regular file and stays where it is."});
+        out.log.push_back({"warn", "⚠️ '" + utf8_replace_invalid(source.string()) + "' is not a regular file and stays where it is."});
     } else {
         out.archived = archive_document(source, archive_dir);
         console::line("📦 PROFIL ARCHIVIERT: " + out.archived->string());

@@ -30,6 +30,12 @@ void write_string(std::string& out, const std::string& text, const Layout& layou
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t start = i;
+        // A lone surrogate read from a document, or a file name's byte kept as one.
+        if (const std::optional<char32_t> surrogate = surrogate_at(text, i)) {
+            append_u_escape(out, static_cast<long>(*surrogate));
+            i += 3;
+            continue;
+        }
         const CodePoint point = decode_utf8(text, i);
         i += point.length;
         long cp = point.value;

@@ -2,10 +2,11 @@
 // The one JSON writer and reader: the indented document form, the compact one-line form
 // that the controller and the board files expect, and parsing with a clear error.
 //
-// Both writers throw JsonTextError for a text value that is not valid UTF-8 (a file name
-// from a foreign file system, a broken Tk text): the caller reports it as a failed write,
-// and nothing half-written reaches a file or peer. Nothing is silently replaced, so a
-// stored name never changes behind the user's back.
+// Both writers throw JsonTextError for a text value that is not valid UTF-8 (a broken Tk
+// text): the caller reports it as a failed write, and nothing half-written reaches a file
+// or peer. Nothing is silently replaced, so a stored name never changes behind the user's
+// back. A lone surrogate in its three-byte form (as the reader keeps one, and as a file
+// name's stray byte is kept) is written as its \uXXXX escape.
 // NaN and infinities have no JSON form; they are written as null.
 
 #include <stdexcept>
@@ -41,7 +42,7 @@ std::string dump_for_message(const Json& value);
 // literals, trailing garbage, invalid UTF-8 and nesting deeper than MAX_JSON_DEPTH throw
 // JsonTextError with the position and reason. A number too large for a double reads as an
 // infinite float (the model's checks then refuse or clamp it), an integer past 64 bits as a
-// float; a lone surrogate escape is kept as its three-byte form, which the writers refuse.
+// float; a lone surrogate escape is kept as its three-byte form, which the writers escape again.
 Json parse_json(std::string_view text);
 
 inline constexpr int MAX_JSON_DEPTH = 1000;

@@ -44,6 +44,43 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
+std::optional<char32_t> surrogate_at(std::string_view text, std::size_t i) {
+    if (i + 2 >= text.size()) return std::nullopt;
+    const auto b0 = static_cast<unsigned char>(text[i]), b1 = static_cast<unsigned char>(text[i + 1]),
+               b2 = static_cast<unsigned char>(text[i + 2]);
+    if (b0 != 0xED || b1 < 0xA0 || b1 > 0xBF || (b2 & 0xC0) != 0x80) return std::nullopt;
+    return static_cast<char32_t>(0xD000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
+}
+
+std::string bytes_to_surrogates(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const CodePoint cp = decode_utf8(bytes, i);
+        if (cp.valid)
+            out.append(bytes.substr(i, cp.length));
+        else
+            append_utf8(out, 0xDC00 + static_cast<unsigned char>(bytes[i]));
+        i += cp.length;
+    }
+    return out;
+}
+
+std::string surrogates_to_bytes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::optional<char32_t> s = surrogate_at(text, i);
+        if (s && *s >= 0xDC80 && *s <= 0xDCFF) {
+            out += static_cast<char>(*s - 0xDC00);
+            i += 3;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
 std::string utf8_drop_invalid(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -3,6 +3,7 @@
 // and the character walks of loose document values.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,15 @@ std::string utf8_prefix(std::string_view text, std::size_t count);
 
 // Appends the UTF-8 form of `cp`; a surrogate is written in the same three-byte form.
 void append_utf8(std::string& out, char32_t cp);
+
+// The lone surrogate whose three-byte form starts at text[i], or nothing.
+std::optional<char32_t> surrogate_at(std::string_view text, std::size_t i);
+
+// A file name's bytes as a text that JSON can hold: valid UTF-8 stays as it is, and every
+// byte that starts no valid sequence becomes the lone surrogate U+DC00 + byte (in its
+// three-byte form), as Python's file-system encoding writes it; the writers escape it as
+// \udcXX. surrogates_to_bytes gives the bytes back.
+std::string bytes_to_surrogates(std::string_view bytes);
+std::string surrogates_to_bytes(std::string_view text);
 
 }  // namespace korvelt

@@ -2,7 +2,10 @@
 
 #include "documents/profile_document.h"
 #include "documents/profile_import.h"
+#include "documents/profile_reload.h"
+#include "documents/profile_save.h"
 #include "documents/profile_save_as.h"
+#include "documents/slot_registry.h"
 #include "documents_fixture.h"
 
 using namespace korvelt;
@@ -167,6 +170,29 @@ TEST_F(ImportFixture, TheDefaultProfileGoesOnlyWhenAloneAndEmpty) {
     ASSERT_TRUE(none);
     ASSERT_EQ(none->modes.size(), 1u);
     EXPECT_EQ(none->modes[0]->name, "y");
+}
+
+TEST_F(ImportFixture, AFileNameThatIsNotUtf8ShowsValidKeepsItsBytesAndComesBack) {
+    const std::string path = document("caf\xE9.json", R"({"timeline": [{"minute": 60, "values": [1, 2, 3, 4, 5]}]})");
+    const ImportOutcome out = import(path);
+    ASSERT_EQ(out.status, ImportOutcome::Status::Imported);
+    EXPECT_EQ(out.display_name, "caf\uFFFD");
+    ModePtr mode = project->modes.back();
+    EXPECT_EQ(mode->name, "caf\uFFFD");
+    EXPECT_NE(read_file(data.paths.autoload_slots).find("caf\\udce9.json"), std::string::npos);
+    const Json entry = data.registry()["slots"][0];
+    EXPECT_EQ(entry["name"], "caf\uFFFD");
+    EXPECT_EQ(registry_file_path(entry["file"].get<std::string>()), fs::path(path));
+    EXPECT_EQ(mode->document, entry["file"]);
+
+    // The registry brings it back, and SAVE writes it.
+    const ReloadOutcome reloaded = reload_autoload_profiles(data.paths.autoload_slots);
+    ASSERT_TRUE(reloaded.project);
+    ASSERT_EQ(reloaded.project->modes.size(), 1u);
+    EXPECT_EQ(reloaded.project->modes[0]->steps.size(), 1u);
+    const SaveOutcome saved = perform_save(plan_save(mode.get(), data.paths), mode.get(), {}, {}, data.paths);
+    EXPECT_TRUE(saved.saved) << saved.box.text;
+    EXPECT_EQ(read_json_document(saved.file)["profile_name"], "caf\uFFFD");
 }
 
 TEST_F(ImportFixture, RegistrySequenceOnItsEdgeCases) {

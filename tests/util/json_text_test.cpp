@@ -60,7 +60,7 @@ TEST(JsonWriters, InvalidUtf8ThrowsInsteadOfWritingHalfATextOrGuessing) {
     const Json values[] = {
         Json{{"name", "bad \xff byte"}},
         Json{{"bad \xc3", 1}},
-        Json::array({"ok", "\xed\xa0\xbd half of a surrogate"}),
+        Json::array({"ok", "\xed\xa0 cut surrogate"}),
     };
     for (const auto& v : values) {
         EXPECT_THROW(dump_document(v), JsonTextError);
@@ -114,8 +114,9 @@ TEST(ParseJson, ReadsHugeNumbersAndLoneSurrogatesAsTheDocumentsAlwaysDid) {
     EXPECT_EQ(parse_json(R"("a\udc00b")").get<std::string>(), "a\xed\xb0\x80" "b");
     EXPECT_EQ(parse_json(R"("\ud83d\u0041")").get<std::string>(), "\xed\xa0\xbd" "A");
     EXPECT_EQ(parse_json(R"("\ud83d\udcbe")").get<std::string>(), "💾");
-    // Read, but never written back as if it were text.
-    EXPECT_THROW(dump_document(parse_json(R"({"name": "\ud800"})")), JsonTextError);
+    // Written back as the escape it was read from, never as if it were text.
+    EXPECT_EQ(dump_document(parse_json(R"({"name": "\ud800", "\udce9": ["\ud83d "]})")),
+              "{\n    \"name\": \"\\ud800\",\n    \"\\udce9\": [\n        \"\\ud83d \"\n    ]\n}");
 }
 
 TEST(ParseJson, RejectsBadTextWithAClearError) {
