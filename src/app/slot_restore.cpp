@@ -5,7 +5,9 @@
 #include "documents/file_names.h"
 #include "documents/profile_document.h"
 #include "documents/slot_registry.h"
+#include "util/clock.h"
 #include "util/convert.h"
+#include "util/json_text.h"
 
 namespace korvelt {
 
@@ -32,6 +34,24 @@ std::optional<double> finite_number(const std::optional<Json>& value) {
     if (!value || !value->is_number()) return std::nullopt;
     const double number = value->get<double>();
     return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+}
+
+// A registry that is no JSON is kept beside under a dated name, and a new empty one begins,
+// so that the profiles saved from now on come back again.
+Json set_aside_broken_registry(const fs::path& registry_path, double now, const std::string& reason,
+                               RestoreResult& result, const PrintLine& print) {
+    fs::path aside = registry_path;
+    aside += ".broken-" + format_date_time(local_date_time(static_cast<std::time_t>(now)), "%Y%m%d-%H%M%S");
+    std::error_code ec;
+    fs::rename(registry_path, aside, ec);
+    if (ec) throw std::runtime_error(reason + "; it cannot be set aside: " + ec.message());
+    Json registry = {{"slots", Json::array()}};
+    registry_write_object(registry_path, registry);
+    print("⚠ AUTOLOAD REGISTRY BROKEN, SET ASIDE: " + aside.string());
+    result.log_lines.emplace_back("⚠ The slot registry was no JSON (" + reason + "); it is kept as '" +
+                                      aside.string() + "' and a new one was started.",
+                                  "warn");
+    return registry;
 }
 
 }  // namespace
@@ -86,7 +106,12 @@ RestoreResult restore_registered_slots(const fs::path& registry_path, double now
 
     Json slots;
     try {
-        Json registry = registry_load(registry_path);
+        Json registry;
+        try {
+            registry = registry_load(registry_path);
+        } catch (const JsonTextError& e) {
+            registry = set_aside_broken_registry(registry_path, now, e.what(), result, print);
+        }
         slots = registry_slots(registry);
         if (registry_migrate(slots)) print("⚠ ALTES AUTOLOAD FORMAT ERKANNT");
         for (const Json& entry : slots)

@@ -21,6 +21,10 @@ struct LogLine {
     std::string text;
 };
 
+// The warning after a document was written but the slot registry could not take it, so the
+// profile does not come back at the next start.
+LogLine not_registered_line(const std::string& profile_name, const std::string& reason);
+
 // Lines for standard output: printed at once and kept for the caller.
 struct ConsoleLines {
     std::vector<std::string> lines;

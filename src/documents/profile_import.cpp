@@ -1,6 +1,7 @@
 #include "documents/profile_import.h"
 
 #include <exception>
+#include <optional>
 #include <system_error>
 
 #include "documents/file_names.h"
@@ -94,10 +95,12 @@ ImportOutcome import_profile(const std::string& filepath, ProjectPtr& project, c
         return fail(e.what());
     }
 
+    std::optional<LogLine> not_registered;
     try {
         register_document(file_text, paths, console);
     } catch (const std::exception& e) {
         console.print(std::string("❌ AUTOLOAD SAVE ERROR: ") + e.what());
+        not_registered = not_registered_line(mode->name, e.what());
     }
 
     try {
@@ -131,6 +134,7 @@ ImportOutcome import_profile(const std::string& filepath, ProjectPtr& project, c
     project->active_mode = 0;
 
     out.status = ImportOutcome::Status::Imported;
+    if (not_registered) out.log.push_back(*not_registered);
     out.log.push_back({"ok", "✓ Profile '" + out.display_name + "' loaded successfully via JSON UI."});
     out.console = std::move(console.lines);
     return out;

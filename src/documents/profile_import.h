@@ -23,7 +23,9 @@ struct ImportOutcome {
     };
     Status status = Status::Ignored;
     std::string display_name;
-    std::vector<LogLine> log;  // in order: a "warn" line on a name clash, then the "ok" line
+    // In order: a "warn" line on a name clash, one when the registry could not take the
+    // document, then the "ok" line.
+    std::vector<LogLine> log;
     std::vector<std::string> console;
 };
 

@@ -141,6 +141,7 @@ SaveOutcome perform_save(const SavePlan& plan, Mode* mode, const EffectSwitches&
             update_registry(*mode, saved_text, paths, console);
         } catch (const std::exception& e) {
             console.print(std::string("❌ AUTOLOAD SAVE ERROR: ") + e.what());
+            out.log.push_back(not_registered_line(mode->name, e.what()));
         }
     } catch (const std::exception& e) {
         out.box = save_failure_box(e.what());

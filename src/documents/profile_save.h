@@ -36,6 +36,7 @@ struct SaveOutcome {
     bool saved = false;  // the document was written
     BoxMessage box;      // "✅ STREAM COMPLETE" or "🔥 SAVE FAILURE" with the failure's text
     std::filesystem::path file;
+    std::vector<LogLine> log;  // a "warn" line when the registry could not take the document
     std::vector<std::string> console;
 };
 

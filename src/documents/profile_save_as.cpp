@@ -64,12 +64,14 @@ SaveAsOutcome save_as(const std::string& typed_name, Mode* mode, const EffectSwi
         last_path_written = true;
     } catch (const std::exception& e) {
         console.print(std::string("[PATH-LOG-ERROR] Konnte last_path nicht schreiben: ") + e.what());
+        out.log.push_back(not_registered_line(name, e.what()));
     }
     if (last_path_written) {
         try {
             update_registry(file_text, console, paths);
         } catch (const std::exception& e) {
             console.print(std::string("❌ AUTOLOAD SLOT SAVE ERROR: ") + e.what());
+            out.log.push_back(not_registered_line(name, e.what()));
         }
         out.log.push_back({"ok", "✓ 'last_path.txt' successfully linked to modern JSON stream."});
     }

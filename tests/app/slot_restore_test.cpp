@@ -205,11 +205,29 @@ TEST(SlotRestore, ARampUnderWayGoesOnWithItsStoredValues) {
     }
 }
 
-TEST(SlotRestore, AnUnreadableRegistryInstallsNothing) {
+TEST(SlotRestore, ARegistryOfTheWrongShapeInstallsNothing) {
     Fixture f;
-    write_file(f.registry, "{not json");
+    write_file(f.registry, "[1, 2]");
     RestoreResult r = f.run();
     EXPECT_FALSE(r.project);
     EXPECT_TRUE(f.printed_line("Autoload Error: "));
-    EXPECT_EQ(read_file(f.registry), "{not json");
+    EXPECT_EQ(read_file(f.registry), "[1, 2]");
+}
+
+TEST(SlotRestore, ARegistryThatIsNoJsonIsKeptAsideAndANewOneBegins) {
+    Fixture f;
+    write_file(f.registry, "{not json");
+    RestoreResult r = f.run();
+    ASSERT_TRUE(r.project);
+    ASSERT_EQ(r.project->modes.size(), 1u);
+    EXPECT_EQ(read_file(f.registry), "{\n    \"slots\": []\n}");
+    std::vector<std::filesystem::path> aside;
+    for (const auto& e : std::filesystem::directory_iterator(f.dir.path()))
+        if (e.path().filename().string().rfind("autoload_slots.json.broken-", 0) == 0) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].filename().string().size(), std::string("autoload_slots.json.broken-20270101-000000").size());
+    EXPECT_EQ(read_file(aside[0]), "{not json");
+    ASSERT_EQ(r.log_lines.size(), 1u);
+    EXPECT_EQ(r.log_lines[0].second, "warn");
+    EXPECT_NE(r.log_lines[0].first.find("'" + aside[0].string() + "'"), std::string::npos) << r.log_lines[0].first;
 }

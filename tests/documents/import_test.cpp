@@ -232,6 +232,11 @@ TEST_F(ImportFixture, RegistrySequenceOnItsEdgeCases) {
     const ImportOutcome out = import(file);
     EXPECT_EQ(out.status, ImportOutcome::Status::Imported);
     EXPECT_TRUE(has_line(out.console, "❌ AUTOLOAD SAVE ERROR: "));
+    ASSERT_GE(out.log.size(), 2u);
+    const LogLine& warning = out.log[out.log.size() - 2];
+    EXPECT_EQ(warning.level, "warn");
+    EXPECT_EQ(warning.text.rfind("⚠ 'Reef' is saved, but it will not come back at the next start: ", 0), 0u)
+        << warning.text;
     EXPECT_EQ(read_file(data.paths.autoload_slots), "{broken");
 }
 

@@ -150,7 +150,10 @@ TEST(SaveAs, ABadRegistryStaysAsItWasAndTheSaveStillSucceeds) {
     EXPECT_TRUE(fs::exists(data.preset("Reef.json")));
     EXPECT_EQ(data.last_path(), data.preset("Reef.json"));
     EXPECT_TRUE(has_line(out.console, "❌ AUTOLOAD SLOT SAVE ERROR: "));
-    EXPECT_EQ(out.log.size(), 1u);
+    ASSERT_EQ(out.log.size(), 2u);
+    EXPECT_EQ(out.log[0].level, "warn");
+    EXPECT_EQ(out.log[0].text.rfind("⚠ 'Reef' is saved, but it will not come back at the next start: ", 0), 0u)
+        << out.log[0].text;
     EXPECT_EQ(out.box.title, "Success");
 }
 
@@ -200,7 +203,8 @@ TEST(SaveAs, AFailedLastPathWriteSkipsTheRegistryButNotTheSave) {
     EXPECT_TRUE(out.saved);
     EXPECT_TRUE(fs::exists(data.preset("Reef.json")));
     EXPECT_FALSE(fs::exists(data.paths.autoload_slots));
-    EXPECT_TRUE(out.log.empty());
+    ASSERT_EQ(out.log.size(), 1u);
+    EXPECT_EQ(out.log[0].text.rfind("⚠ 'Reef' is saved, but it will not come back at the next start: ", 0), 0u);
     EXPECT_TRUE(has_line(out.console, "[PATH-LOG-ERROR] Konnte last_path nicht schreiben: "));
     EXPECT_EQ(out.box.title, "Success");
 }
@@ -320,18 +324,29 @@ TEST(Save, RegistryIsCleanedSortedRenumberedAndGetsTheSavedDocumentLast) {
     EXPECT_EQ(slots[2]["name"], "Reef");
 }
 
-TEST(Save, RegistryFailuresGoToStandardOutputOnly) {
+TEST(Save, ARegistryFailureLeavesTheSaveStandingAndSaysTheProfileWillNotComeBack) {
     for (const std::string& registry : {std::string("{broken"), std::string("[1]"),
-                                       std::string(R"({"slots": [{"slot": "x", "file": "/"}, {"file": "/"}]})")}) {
+                                       std::string(R"({"slots": [{"slot": "x", "file": "/"}, {"file": "/"}]})"),
+                                       std::string("a folder")}) {
         DataFolder data;
-        write_registry(data, registry);
+        if (registry == "a folder") {
+            fs::create_directories(data.paths.autoload_slots / "inside");
+        } else {
+            write_registry(data, registry);
+        }
         write_file(data.paths.last_path_file, "");
         Mode mode("Reef");
         const SaveOutcome out = perform_save(plan_save(&mode, data.paths), &mode, {}, {}, data.paths);
         EXPECT_TRUE(out.saved) << registry;
         EXPECT_EQ(out.box.title, "✅ STREAM COMPLETE");
         EXPECT_TRUE(has_line(out.console, "❌ AUTOLOAD SAVE ERROR: ")) << registry;
-        EXPECT_EQ(read_file(data.paths.autoload_slots), registry);
+        ASSERT_EQ(out.log.size(), 1u) << registry;
+        EXPECT_EQ(out.log[0].level, "warn");
+        EXPECT_EQ(out.log[0].text.rfind("⚠ 'Reef' is saved, but it will not come back at the next start: ", 0), 0u)
+            << out.log[0].text;
+        if (registry != "a folder") {
+            EXPECT_EQ(read_file(data.paths.autoload_slots), registry);
+        }
         EXPECT_TRUE(fs::exists(data.preset("Reef.json")));
     }
 }
