@@ -36,20 +36,27 @@ ui::Options dialog_button(const char* text, const char* fill, const char* text_c
 bool _confirm_and_save(SlotsHost& host, const SlotFolders& folders, const std::string& typed) {
     const std::string name = py_strip(typed);
     if (name.empty()) return false;
+    // The slot comes only with its backup: a failure shows why and adds nothing.
+    auto refuse = [&](const std::string& reason) {
+        console::line("[BACKUP] " + reason);
+        host.show_error("❌ BACKUP FAILED", "The new slot '" + name + "' was not added: " + reason);
+        return false;
+    };
     std::error_code ec;
     fs::create_directories(folders.backups, ec);
-    if (ec) {
-        console::line("[BACKUP] cannot create " + folders.backups.string() + ": " + ec.message());
-        return false;
-    }
+    if (!ec && !fs::is_directory(folders.backups, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec) return refuse("cannot make the backup folder '" + folders.backups.string() + "': " + ec.message());
     Project& project = host.slot_project();
-    project.modes.push_back(starter_mode(name));
+    std::vector<ModePtr> with_new = project.modes;
+    with_new.push_back(starter_mode(name));
+    fs::path file;
     try {
-        const fs::path file = write_slot_backup(folders.backups, name, project.modes);
-        host.log_message("✓ Preset saved successfully: " + file.string(), "info");
+        file = write_slot_backup(folders.backups, name, with_new);
     } catch (const std::exception& e) {
-        console::line(std::string("[BACKUP] ") + e.what());
+        return refuse(e.what());
     }
+    project.modes = std::move(with_new);
+    host.log_message("✓ Preset saved successfully: " + file.string(), "info");
     host.rebuild_slot_list();
     host.select_slot(project.modes.size() - 1);
     return true;

@@ -162,21 +162,37 @@ TEST_F(Slots, NewPresetAddsTheStarterDayUpToFiveSlotsAndWritesTheBackup) {
     tk::pump_until([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(app.sidebar->btn_slot_new.cget("text").str(), "📄 NEW PRESET");
 
-    // A folder that cannot take the file: the slot still comes, without the success line.
-    setenv("PRESET_BACKUP_DIR", "/proc/korvelt-no-such", 1);
-    while (modes().size() < 5) {
+    // A backup that cannot be written: an error box names the folder and the reason, no slot
+    // is added, and the dialog stays open.
+    write_file(dir / "plain", "not a folder");
+    for (const fs::path& folder : {dir / "plain", fs::path("/proc/self")}) {
+        setenv("PRESET_BACKUP_DIR", folder.c_str(), 1);
         since.emplace(app);
         press(app.sidebar->btn_slot_new);
         ui::Toplevel next = open_box();
         ASSERT_FALSE(next.is_null());
         entry_in(next).insert(0, "Tank");
+        std::string error_text;
+        when_box_opens(app.root, [&](ui::Toplevel error) {
+            for (const std::string& text : label_texts(error)) error_text += text + "\n";
+            press(find_button(error, "OK"));
+        });
         press(find_button(next, "✔ OK"));
-        if (next.winfo_exists()) {  // /proc refuses the folder: the dialog stays, nothing is added
-            press(find_button(next, "❌ CANCEL"));
-            setenv("PRESET_BACKUP_DIR", "/proc/self", 1);  // exists, but takes no files
-            continue;
-        }
+        EXPECT_TRUE(next.winfo_exists()) << folder;
+        EXPECT_EQ(modes().size(), 2u) << folder;
+        EXPECT_NE(error_text.find("'Tank' was not added"), std::string::npos) << error_text;
+        EXPECT_NE(error_text.find(folder.string()), std::string::npos) << error_text;
         EXPECT_EQ(new_log().find("Preset saved"), std::string::npos);
+        press(find_button(next, "❌ CANCEL"));
+    }
+    setenv("PRESET_BACKUP_DIR", (dir / "backups").c_str(), 1);
+    while (modes().size() < 5) {
+        press(app.sidebar->btn_slot_new);
+        ui::Toplevel next = open_box();
+        ASSERT_FALSE(next.is_null());
+        entry_in(next).insert(0, "Tank");
+        press(find_button(next, "✔ OK"));
+        EXPECT_FALSE(next.winfo_exists());
     }
     since.emplace(app);
     press(app.sidebar->btn_slot_new);
