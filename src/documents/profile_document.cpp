@@ -107,8 +107,13 @@ std::optional<std::string> loose_text(const Json& value) {
     return dump_compact(value);
 }
 
+TooManySteps::TooManySteps(std::size_t steps)
+    : DocumentError("has " + std::to_string(steps) + " steps; a profile holds at most " + std::to_string(MAX_STEPS) + "."),
+      count(steps) {}
+
 std::vector<StepPtr> read_timeline(const Json& timeline) {
     if (!timeline.is_array()) throw DocumentError("\"timeline\" is not a list");
+    if (timeline.size() > static_cast<std::size_t>(MAX_STEPS)) throw TooManySteps(timeline.size());
     std::vector<StepPtr> steps;
     steps.reserve(timeline.size());
     std::size_t number = 0;

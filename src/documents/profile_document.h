@@ -22,6 +22,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A timeline longer than a profile holds (MAX_STEPS): "has N steps; a profile holds at most 48."
+class TooManySteps : public DocumentError {
+public:
+    explicit TooManySteps(std::size_t count);
+    std::size_t count;
+};
+
 inline constexpr const char* SOFTWARE_VERSION = "v3.1-FINAL";
 inline constexpr const char* DOCUMENT_TIMESTAMP = "2026-07-23";  // fixed, not the date of saving
 inline constexpr const char* NO_ACTIVE_PROFILE_TEXT = "Kein aktives Profil vorhanden!";
@@ -71,7 +78,8 @@ std::optional<std::string> loose_text(const Json& value);
 // true (else its truth), "values" padded with zeros and cut to five (missing: five zeros),
 // then converted and clamped as every step is. Throws DocumentError for a timeline that is
 // no list, an entry that is no object or "values" that is no list, and ConversionError for
-// a minute or level without an integer form.
+// a minute or level without an integer form, and TooManySteps, before reading an entry, for
+// more entries than a profile holds.
 std::vector<StepPtr> read_timeline(const Json& timeline);
 
 // The project members a profile document may carry: "ch_names" and "ch_colors" (a list of

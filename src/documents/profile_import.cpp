@@ -91,6 +91,8 @@ ImportOutcome import_profile(const std::string& filepath, ProjectPtr& project, c
         mode->steps = read_timeline(document["timeline"]);
         mode->document = file_text;
         keep_effects(document, *mode);
+    } catch (const TooManySteps& e) {
+        return fail("'" + utf8_replace_invalid(last_component(filepath)) + "' " + e.what());
     } catch (const std::exception& e) {
         return fail(e.what());
     }

@@ -123,18 +123,23 @@ TEST(SlotRestore, ABadDocumentIsSkippedWithAWarningAndTheOthersLoad) {
     std::string bad = f.doc("Bad.json", "{\"timeline\": [");
     std::string wrong = f.doc("Wrong.json", R"({"ch_names": ["x","y","z","u","v"], "timeline": [{"minute": "noon"}]})");
     std::string c = f.doc("C.json", R"({"profile_name": "Night", "timeline": []})");
+    Json steps = Json::array();
+    for (int i = 0; i < 49; ++i) steps.push_back({{"minute", i}});
+    std::string longer = f.doc("Long.json", dump_compact(Json{{"timeline", steps}}));
     const std::string text = "{\"slots\": [" + entry(1, "A", a) + ", " + entry(2, "Bad", bad) + ", " +
-                             entry(3, "Wrong", wrong) + ", " + entry(4, "C", c) + "]}";
+                             entry(3, "Wrong", wrong) + ", " + entry(4, "C", c) + ", " + entry(5, "Long", longer) + "]}";
     write_file(f.registry, text);
     RestoreResult r = f.run();
     ASSERT_EQ(r.project->modes.size(), 2u);
     EXPECT_EQ(r.project->modes[0]->name, "Day");
     EXPECT_EQ(r.project->modes[1]->name, "Night");
     EXPECT_EQ(r.loaded, 2u);
-    ASSERT_EQ(r.log_lines.size(), 2u);
+    ASSERT_EQ(r.log_lines.size(), 3u);
     EXPECT_EQ(r.log_lines[0].second, "warn");
     EXPECT_NE(r.log_lines[0].first.find("Bad.json"), std::string::npos);
     EXPECT_NE(r.log_lines[1].first.find("Wrong.json"), std::string::npos);
+    EXPECT_NE(r.log_lines[2].first.find("Long.json': has 49 steps; a profile holds at most 48."), std::string::npos)
+        << r.log_lines[2].first;
     EXPECT_NE(r.project->ch_names[0], "x") << "a bad document changes nothing";
     EXPECT_EQ(read_file(f.registry), text) << "its entry stays registered";
 }

@@ -40,6 +40,13 @@ struct ImportFixture : ::testing::Test {
     }
 };
 
+// A document whose timeline has `steps` entries.
+std::string long_timeline(int steps) {
+    Json timeline = Json::array();
+    for (int i = 0; i < steps; ++i) timeline.push_back({{"minute", i % 1440}, {"values", {1, 2, 3, 4, 5}}});
+    return dump_document(Json{{"timeline", timeline}});
+}
+
 }  // namespace
 
 TEST_F(ImportFixture, RoundTripGivesBackTheSameProfile) {
@@ -93,6 +100,8 @@ TEST_F(ImportFixture, BadInputIsReportedAndChangesNothing) {
         {"bad effects", document("f.json", R"({"effects": [], "timeline": []})"), "❌ JSON-Load failed: "},
         {"a folder", data.preset("folder.json"), "❌ JSON-Load failed: cannot read '"},
         {"not UTF-8", document("g.json", "{\"profile_name\": \"\xff\", \"timeline\": []}"), "❌ JSON-Load failed: "},
+        {"more steps than a profile holds", document("long.json", long_timeline(2000)),
+         "❌ JSON-Load failed: 'long.json' has 2000 steps; a profile holds at most 48."},
     };
     // A project holding only the default profile: a failure must not drop it.
     const ProjectPtr before_project = project;
@@ -145,6 +154,11 @@ TEST_F(ImportFixture, NamesSlotsAndChannelSettings) {
     EXPECT_EQ(out.log[0].text, "⚠ Profile 'Reef' is already loaded; the file was not applied.");
     EXPECT_EQ(out.log[1].level, "ok");
     EXPECT_EQ(data.registry()["slots"].size(), 3u);
+}
+
+TEST_F(ImportFixture, AFullProfileOfFortyEightStepsLoads) {
+    ASSERT_EQ(import(document("full.json", long_timeline(48))).status, ImportOutcome::Status::Imported);
+    EXPECT_EQ(project->modes.back()->steps.size(), 48u);
 }
 
 TEST_F(ImportFixture, TheDefaultProfileGoesOnlyWhenAloneAndEmpty) {
