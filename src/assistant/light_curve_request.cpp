@@ -2,6 +2,7 @@
 
 #include "assistant/step_records.h"
 #include "assistant/text_fallback.h"
+#include "model/channels.h"
 #include "net/http_client.h"
 #include "net/redaction.h"
 #include "util/convert.h"
@@ -77,6 +78,9 @@ Json ask_light_curve(std::string_view text_input, const LightCurveService& servi
     const std::string text = reply_text(parse_or_fail(response.body, "the reply"));
     Json plan = parse_or_fail(py_strip(text), "the reply's text");
     if (truthy(plan) && !is_step_list(plan)) throw LightCurveError("the reply's text is no list of step records");
+    if (plan.is_array() && plan.size() > static_cast<std::size_t>(MAX_STEPS))
+        throw LightCurveError("the reply has " + std::to_string(plan.size()) + " step records; a profile holds at most " +
+                              std::to_string(MAX_STEPS));
     return plan;
 }
 
@@ -95,8 +99,20 @@ std::optional<Json> plan_light_curve(std::string_view text_input, const LightCur
         log("[WARN] Gemini-API timeout (" + utf8_prefix(reason, 40) + "). Zünde Multi-Peak Fallback...", "warn");
         calculated_steps = Json::array();
     }
-    if (!truthy(calculated_steps)) calculated_steps = fallback_steps(text_input);
+    if (const std::size_t dropped = keep_within_day(calculated_steps))
+        log("[WARN] " + std::to_string(dropped) + " AI step(s) outside the day (00:00-23:59) dropped.", "warn");
+    if (!truthy(calculated_steps)) {
+        calculated_steps = fallback_steps(text_input);
+        keep_within_day(calculated_steps);
+    }
     sort_by_min(calculated_steps);
+    // A profile holds no more steps: a text naming more times keeps its first ones.
+    if (calculated_steps.size() > static_cast<std::size_t>(MAX_STEPS)) {
+        log("[WARN] The description names " + std::to_string(calculated_steps.size()) +
+                " times of day; a profile holds at most " + std::to_string(MAX_STEPS) + ": the first are kept.",
+            "warn");
+        calculated_steps.erase(calculated_steps.begin() + MAX_STEPS, calculated_steps.end());
+    }
     return calculated_steps;
 }
 

@@ -70,6 +70,26 @@ std::string b_str(const Json& record) {
     return text;
 }
 
+std::size_t keep_within_day(Json& steps) {
+    if (!steps.is_array()) return 0;
+    Json kept = Json::array();
+    for (Json& record : steps) {
+        const double minute = record.at("min").get<double>();
+        if (!(minute >= 0.0 && minute < 1440.0)) continue;
+        if (auto bright = record.find("bright"); bright != record.end() && bright->is_array()) {
+            Json& list = !bright->empty() && (*bright)[0].is_array() ? (*bright)[0] : *bright;
+            for (Json& level : list) {
+                if (level.is_number() && !(level.get<double>() >= 0.0)) level = 0;
+                if (level.is_number() && level.get<double>() > 100.0) level = 100;
+            }
+        }
+        kept.push_back(std::move(record));
+    }
+    const std::size_t dropped = steps.size() - kept.size();
+    steps = std::move(kept);
+    return dropped;
+}
+
 void sort_by_min(Json& steps) {
     if (!steps.is_array()) return;
     std::stable_sort(steps.begin(), steps.end(),

@@ -2,6 +2,7 @@
 // The assistant's plan: a JSON list of step records {"min": minute, "bright": [K1..K5]}, as
 // the AI service or the text fallback gives them, and how the review shows one record.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,10 @@ std::string b_str(const Json& record);
 
 // Orders the records by "min", records of one minute keeping their order.
 void sort_by_min(Json& steps);
+
+// Keeps the records whose minute lies within the day (0 up to 1440) and clamps each level
+// that is a number to 0..100, in place, so the review shows what will be saved. Returns
+// how many records were dropped.
+std::size_t keep_within_day(Json& steps);
 
 }  // namespace korvelt

@@ -38,6 +38,17 @@ std::string warning(const std::string& reason) {
     return "[WARN] Gemini-API timeout (" + reason.substr(0, 40) + "). Zünde Multi-Peak Fallback...";
 }
 
+// The service's reply carrying `text` as its plan.
+std::string ai_reply_of(const std::string& text) {
+    return dump_compact(Json{{"candidates", {{{"content", {{"parts", {{{"text", text}}}}}}}}}});
+}
+
+std::string records(int count) {
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i) list.push_back({{"min", i * 20}, {"bright", {1, 2, 3, 4, 5}}});
+    return dump_compact(list);
+}
+
 TEST(LightCurvePeer, SendsOnePostWithTheKeyInAHeaderOnly) {
     FakeAssistantServices services;
     services.answer_ai_text(R"([{"min": 360, "bright": [0, 10, 20, 30, 40]}])");
@@ -76,6 +87,16 @@ TEST(LightCurvePeer, RepliesThatAreNoPlanFallBackToTheText) {
          {warning("the reply has no candidates[0].content.p")}},
         {"not found", 404, R"({"error": "not found"})", FALLBACK, {warning("HTTP error 404")}},
         {"no JSON", 200, "<html>busy</html>", FALLBACK, {warning("the reply is no JSON: invalid JSON: unex")}},
+        {"more records than a profile holds", 200, ai_reply_of(records(49)), FALLBACK,
+         {warning("the reply has 49 step records; a profile holds at most 48")}},
+        {"steps outside the day, levels past 100", 200,
+         ai_reply_of(R"([{"min": -30, "bright": [1,1,1,1,1]}, {"min": 1500, "bright": [1,1,1,1,1]},
+                        {"min": 600, "bright": [1000, -5, 50.5, 100, 0]}, {"min": 1440, "bright": [[1,1,1,1,1]]},
+                        {"min": 1439.5, "bright": [[200, 1, 1, 1, 1]]}])"),
+         R"([{"min": 600, "bright": [100, 0, 50.5, 100, 0]}, {"min": 1439.5, "bright": [[100, 1, 1, 1, 1]]}])",
+         {"[WARN] 3 AI step(s) outside the day (00:00-23:59) dropped."}},
+        {"every step outside the day", 200, ai_reply_of(R"([{"min": 2000, "bright": [1,1,1,1,1]}])"), FALLBACK,
+         {"[WARN] 1 AI step(s) outside the day (00:00-23:59) dropped."}},
     };
     FakeAssistantServices services;
     for (const auto& c : cases) {

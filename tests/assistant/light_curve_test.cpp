@@ -131,6 +131,20 @@ TEST(LightCurveRequest, BlankTextIsRefusedAndAnUnsetServiceFallsBack) {
     EXPECT_EQ(lines[1].second, "warn");
 }
 
+TEST(LightCurveRequest, ADescriptionNamingMoreTimesThanAProfileHoldsKeepsTheFirst) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += std::to_string(i / 6 + 6) + ":" + std::to_string(i % 6) + "0 ";
+    std::vector<std::string> warnings;
+    const auto plan = plan_light_curve(text, LightCurveService{}, [&](const std::string& m, const std::string& l) {
+        if (l == "warn") warnings.push_back(m);
+    });
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->size(), 48u);
+    EXPECT_EQ((*plan)[0]["min"], 360);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[1], "[WARN] The description names 60 times of day; a profile holds at most 48: the first are kept.");
+}
+
 TEST(Redaction, FailureTextsLoseTheKeyAndTheQuery) {
     EXPECT_EQ(net::redacted("GET https://ai.test/v1?key=s3cret&alt=json failed, key s3cret", "https://ai.test/v1?key=s3cret&alt=json",
                             std::string("s3cret")),
