@@ -44,7 +44,8 @@ std::optional<CurrentWeather> read_weather_answer(const ProcessResult& curl) {
         if (!current.is_object()) return std::nullopt;
         const std::optional<int> cover = whole_field(current, "cloud_cover");
         const std::optional<int> code = whole_field(current, "weather_code");
-        if (!cover || !code) return std::nullopt;
+        // A share of the sky beyond 0..100 % is no reading: it would dim the light past nothing.
+        if (!cover || !code || *cover < 0 || *cover > 100) return std::nullopt;
         return CurrentWeather{*cover, *code};
     } catch (const Json::exception&) {
         return std::nullopt;

@@ -26,7 +26,8 @@ std::vector<std::string> weather_curl_command(const std::string& url);
 // The answer in curl's result: exit status 0 and a trimmed output that begins with "{" and
 // reads as a JSON object. Its "current" object (empty when missing) gives both fields, 0
 // when missing, fractions cut toward zero. None for anything else, a field with no whole
-// number within range (null, a text that is no number, 1e400) included.
+// number within range (null, a text that is no number, 1e400) and a cloud cover outside
+// 0..100 included.
 std::optional<CurrentWeather> read_weather_answer(const ProcessResult& curl);
 
 // One request with a 4 s limit; none without an endpoint setting, when curl cannot be run

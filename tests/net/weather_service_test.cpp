@@ -37,6 +37,9 @@ TEST(WeatherAnswer, OnlyACleanExitWithAJsonObjectIsAnAnswer) {
         {"  \n{}\n", 0, std::pair{0, 0}},  // loaded, with nothing in it
         {R"({"current":{"cloud_cover":55.9,"weather_code":95.2}})", 0, std::pair{55, 95}},
         {R"({"current":{"cloud_cover":-0.5}})", 0, std::pair{0, 0}},
+        {R"({"current":{"cloud_cover":100.9}})", 0, std::pair{100, 0}},
+        {R"({"current":{"cloud_cover":300}})", 0, std::nullopt},
+        {R"({"current":{"cloud_cover":-1}})", 0, std::nullopt},
         {R"({"current":{"cloud_cover":26,"weather_code":3}})", 22, std::nullopt},  // curl -f: an error status
         {"<!DOCTYPE html><html></html>", 0, std::nullopt},
         {"", 0, std::nullopt},
