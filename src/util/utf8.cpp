@@ -2,6 +2,26 @@
 
 namespace korvelt {
 
+namespace {
+
+// The text with its valid sequences kept and every byte that starts none handed to `invalid`.
+template <typename OnInvalid>
+std::string with_invalid_bytes(std::string_view text, OnInvalid invalid) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const CodePoint cp = decode_utf8(text, i);
+        if (cp.valid)
+            out.append(text.substr(i, cp.length));
+        else
+            invalid(out, static_cast<unsigned char>(text[i]));
+        i += cp.length;
+    }
+    return out;
+}
+
+}  // namespace
+
 CodePoint decode_utf8(std::string_view text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
@@ -53,17 +73,7 @@ std::optional<char32_t> surrogate_at(std::string_view text, std::size_t i) {
 }
 
 std::string bytes_to_surrogates(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        const CodePoint cp = decode_utf8(bytes, i);
-        if (cp.valid)
-            out.append(bytes.substr(i, cp.length));
-        else
-            append_utf8(out, 0xDC00 + static_cast<unsigned char>(bytes[i]));
-        i += cp.length;
-    }
-    return out;
+    return with_invalid_bytes(bytes, [](std::string& out, unsigned char byte) { append_utf8(out, 0xDC00 + byte); });
 }
 
 std::string surrogates_to_bytes(std::string_view text) {
@@ -82,28 +92,11 @@ std::string surrogates_to_bytes(std::string_view text) {
 }
 
 std::string utf8_drop_invalid(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const CodePoint cp = decode_utf8(text, i);
-        if (cp.valid) out.append(text.substr(i, cp.length));
-        i += cp.length;
-    }
-    return out;
+    return with_invalid_bytes(text, [](std::string&, unsigned char) {});
 }
 
 std::string utf8_replace_invalid(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const CodePoint cp = decode_utf8(text, i);
-        if (cp.valid)
-            out.append(text.substr(i, cp.length));
-        else
-            out.append("\xEF\xBF\xBD");
-        i += cp.length;
-    }
-    return out;
+    return with_invalid_bytes(text, [](std::string& out, unsigned char) { out.append("\xEF\xBF\xBD"); });
 }
 
 std::string utf8_prefix(std::string_view text, std::size_t count) {
