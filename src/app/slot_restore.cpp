@@ -82,7 +82,6 @@ std::optional<ModePtr> read_registered_document(const fs::path& file, Project& p
 
     settings.apply_to(project);
     if (!mode) return std::nullopt;
-    mode->document = registry_file_text(file.string());
     result.clouds_active = mode->cloud_drift.value_or(false);
     result.storm_active = mode->thunderstorm.value_or(false);
     if (days) {
@@ -156,6 +155,7 @@ RestoreResult restore_registered_slots(const fs::path& registry_path, double now
         print("📂 AUTOLOAD READING: " + file);
         try {
             if (auto mode = read_registered_document(registry_file_path(file), *result.project, result, now)) {
+                (*mode)->document = file;
                 result.project->modes.push_back(*mode);
                 ++result.loaded;
             }

@@ -3,6 +3,7 @@
 #include "assistant/ai_preset.h"
 #include "assistant/step_records.h"
 #include "dialogs/messagebox.h"
+#include "documents/slot_registry.h"
 #include "ui/button.h"
 #include "ui/font.h"
 #include "ui/frame.h"
@@ -97,7 +98,9 @@ void commit_and_save(AssistantHost& host, ui::Toplevel popup, const std::string&
     ModePtr mode;
     try {
         mode = ai_preset_mode(base_name, calculated_steps);
-        mode->document = write_ai_preset(host.presets_folder(), host.last_path_file(), base_name, calculated_steps).string();
+        const std::filesystem::path file =
+            write_ai_preset(host.presets_folder(), host.last_path_file(), base_name, calculated_steps);
+        mode->document = registry_file_text(file.string());
     } catch (const std::exception& e) {
         host.log_message(std::string("❌ AI Save error: ") + e.what(), "err");
         return;

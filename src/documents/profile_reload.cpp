@@ -46,12 +46,13 @@ ReloadOutcome reload_autoload_profiles(const fs::path& registry_file) {
         project->modes.clear();
         for (const Json& entry : slots) {
             const std::string path = entry["file"].get<std::string>();
-            if (!fs::exists(registry_file_path(path), ec)) {
+            const fs::path file = registry_file_path(path);
+            if (!fs::exists(file, ec)) {
                 console.print("⚠ PROFIL FEHLT: " + path);
                 continue;
             }
             if (!has_json_extension(path)) continue;
-            ModePtr mode = load_mode_from_json(read_json_document(registry_file_path(path)));
+            ModePtr mode = load_mode_from_json(read_json_document(file));
             if (!mode) continue;
             mode->document = path;
             if (entry.contains("name")) {

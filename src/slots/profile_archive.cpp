@@ -4,6 +4,7 @@
 
 #include "documents/slot_registry.h"
 #include "util/console.h"
+#include "util/safe_file.h"
 #include "util/utf8.h"
 
 namespace korvelt {
@@ -55,10 +56,8 @@ void drop_entries_of(Json& registry, const std::string& document) {
 }
 
 fs::path archive_document(const fs::path& source, const fs::path& archive_dir) {
-    std::error_code ec;
-    fs::create_directories(archive_dir, ec);
-    if (!ec && !fs::is_directory(archive_dir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
-    if (ec) throw ArchiveFailed("cannot make the archive folder " + quoted(archive_dir) + ": " + ec.message());
+    if (const std::error_code ec = make_folder(archive_dir))
+        throw ArchiveFailed("cannot make the archive folder " + quoted(archive_dir) + ": " + ec.message());
     const fs::path target = free_name_in(archive_dir, source.filename());
     try {
         move_file(source, target);

@@ -16,6 +16,7 @@
 #include "ui/label.h"
 #include "util/console.h"
 #include "util/convert.h"
+#include "util/safe_file.h"
 
 namespace korvelt {
 
@@ -42,10 +43,8 @@ bool _confirm_and_save(SlotsHost& host, const SlotFolders& folders, const std::s
         host.show_error("❌ BACKUP FAILED", "The new slot '" + name + "' was not added: " + reason);
         return false;
     };
-    std::error_code ec;
-    fs::create_directories(folders.backups, ec);
-    if (!ec && !fs::is_directory(folders.backups, ec)) ec = std::make_error_code(std::errc::not_a_directory);
-    if (ec) return refuse("cannot make the backup folder '" + folders.backups.string() + "': " + ec.message());
+    if (const std::error_code ec = make_folder(folders.backups))
+        return refuse("cannot make the backup folder '" + folders.backups.string() + "': " + ec.message());
     Project& project = host.slot_project();
     std::vector<ModePtr> with_new = project.modes;
     with_new.push_back(starter_mode(name));

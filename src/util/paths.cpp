@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "util/safe_file.h"
+
 namespace korvelt {
 
 namespace fs = std::filesystem;
@@ -54,9 +56,7 @@ std::vector<std::string> create_data_folders(const AppPaths& paths) {
     std::vector<std::string> problems;
     for (const fs::path* dir : {&paths.data_dir, &paths.presets_dir, &paths.archive_dir, &paths.cache_dir,
                                 &paths.firmware_cache_dir, &paths.firmware_database_dir}) {
-        std::error_code ec;
-        fs::create_directories(*dir, ec);
-        if (!ec && !fs::is_directory(*dir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+        const std::error_code ec = make_folder(*dir);
         if (!ec) continue;
         problems.push_back("⚠ The data folder '" + dir->string() + "' cannot be used: " + ec.message());
         if (dir == &paths.data_dir) break;

@@ -125,6 +125,13 @@ NewFile create_exclusive_file(const std::filesystem::path& folder, std::string_v
     return {std::filesystem::path(name), fd};
 }
 
+std::error_code make_folder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!ec && !std::filesystem::is_directory(folder, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+    return ec;
+}
+
 std::filesystem::path temporary_folder() {
     const char* dir = std::getenv("TMPDIR");
     return dir && *dir ? std::filesystem::path(dir) : std::filesystem::path("/tmp");

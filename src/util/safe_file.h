@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace korvelt {
 
@@ -53,6 +54,10 @@ NewFile create_exclusive_file(const std::filesystem::path& folder, std::string_v
 
 // TMPDIR when it is set and not empty, else /tmp.
 std::filesystem::path temporary_folder();
+
+// Makes `folder` with any missing parents. The error when it cannot be made, or when
+// something that is no folder stands in its place; empty when the folder is there.
+std::error_code make_folder(const std::filesystem::path& folder);
 
 // The whole content of a regular file, bytes as they are.
 std::string read_text_file(const std::filesystem::path& file);
