@@ -9,7 +9,7 @@
 namespace korvelt {
 
 void run_controller_wipe(LinkReporter& reporter, const std::string& address) {
-    const net::HttpResponse reply = net::http_exchange(net::controller_request(net::DELETE_SCHEDULE, address));
+    const net::HttpResponse reply = net::controller_exchange(net::DELETE_SCHEDULE, address);
     if (reply.answered && reply.status == 200)
         reporter.log("✓ Success: All slots successfully wiped from controller hardware.", "ok");
     else if (reply.answered)
@@ -36,7 +36,7 @@ void run_window_upload(LinkReporter& reporter, const std::string& address, const
     }
     reporter.log("Connecting to ESP32 Network Node (" + address + ")...", "info");
     std::this_thread::sleep_for(pause);
-    const net::HttpResponse reply = net::http_exchange(net::controller_request(net::PRESETS, address, text));
+    const net::HttpResponse reply = net::controller_exchange(net::PRESETS, address, text);
     if (reply.answered && reply.status == 200)
         reporter.log("✓ Node established via WiFi on " + address + ".", "ok");
     else

@@ -59,8 +59,8 @@ bool HardwareNetworkManager::execute_hybrid_upload(std::optional<std::string> js
     app_.update_ring("UPLOADING", true);
     app_.log_message("Pumping multi-slot JSON payload to hardware via WLAN-Pump...", "info");
 
-    start_worker("upload", [reporter = reporter_, request = net::controller_request(net::PRESETS, address, text)] {
-        const net::HttpResponse reply = net::http_exchange(request);
+    start_worker("upload", [reporter = reporter_, address, text] {
+        const net::ControllerReply reply = net::controller_exchange(net::PRESETS, address, text);
         if (reply.answered && reply.status == 200) {
             reporter->log("✓ JSON Profile safely synchronized with Vantor flash storage.", "ok");
         } else if (reply.answered) {
@@ -73,6 +73,8 @@ bool HardwareNetworkManager::execute_hybrid_upload(std::optional<std::string> js
                 else
                     host.show_error("Upload Fehler", "Der Controller hat einen unbekannten Fehler gemeldet.");
             });
+        } else if (reply.foreign) {
+            reporter->log("❌ Connection timeout to ESP32 (" + address + "): Node unreachable.", "err");
         } else {
             reporter->log("❌ Connection timeout to ESP32: Node unreachable.", "err");
         }
@@ -85,9 +87,8 @@ void HardwareNetworkManager::delete_active_template() {
     const std::string address = get_target_ip();
     app_.update_ring("SAVING", true);
     app_.log_message("⚡ Requesting hardware-level JSON profile wipe...", "info");
-    start_worker("template deletion",
-                 [reporter = reporter_, request = net::controller_request(net::DELETE_ACTIVE_TEMPLATE, address)] {
-                     const net::HttpResponse reply = net::http_exchange(request);
+    start_worker("template deletion", [reporter = reporter_, address] {
+                     const net::HttpResponse reply = net::controller_exchange(net::DELETE_ACTIVE_TEMPLATE, address);
                      if (reply.answered && reply.status == 200)
                          reporter->log("✓ Success: Active JSON schedules purged from controller flash.", "ok");
                      else if (reply.answered)

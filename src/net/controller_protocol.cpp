@@ -25,6 +25,31 @@ HttpRequest controller_request(const Endpoint& endpoint, std::string_view addres
     return request;
 }
 
+namespace {
+
+std::optional<Json> json_object(std::string_view text) {
+    try {
+        Json value = parse_json(text);
+        if (value.is_object()) return value;
+    } catch (const JsonTextError&) {
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ControllerReply controller_exchange(const Endpoint& endpoint, std::string_view address,
+                                    std::optional<std::string> json_body) {
+    ControllerReply reply;
+    static_cast<HttpResponse&>(reply) = http_exchange(controller_request(endpoint, address, std::move(json_body)));
+    if (reply.answered && reply.status == 200 && !json_object(reply.body)) {
+        reply.answered = false;
+        reply.foreign = true;
+        reply.error = "no controller at " + std::string(address) + " (its answer is no JSON object)";
+    }
+    return reply;
+}
+
 std::string live_control_body(const Json& channels) { return dump_compact(Json{{"channels", channels}}); }
 
 std::string clock_push_body(long long unix_seconds) { return dump_compact(Json{{"timestamp", unix_seconds}}); }
@@ -48,15 +73,6 @@ std::optional<std::string> live_stream_datagram(const std::vector<double>& level
 }
 
 namespace {
-
-std::optional<Json> json_object(std::string_view text) {
-    try {
-        Json value = parse_json(text);
-        if (value.is_object()) return value;
-    } catch (const JsonTextError&) {
-    }
-    return std::nullopt;
-}
 
 std::string text_of(const Json& value) { return value.is_string() ? value.get<std::string>() : dump_compact(value); }
 

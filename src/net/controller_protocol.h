@@ -42,6 +42,15 @@ inline constexpr Endpoint RESET{"GET", "/api/reset", milliseconds(3000)};
 HttpRequest controller_request(const Endpoint& endpoint, std::string_view address,
                                std::optional<std::string> json_body = std::nullopt);
 
+// An exchange with what should be the controller. A 200 whose body is no JSON object (a
+// router's login page, a captive portal, an empty answer) came from something else: it
+// counts as no answer, `foreign` set and `error` naming the address.
+struct ControllerReply : HttpResponse {
+    bool foreign = false;
+};
+ControllerReply controller_exchange(const Endpoint& endpoint, std::string_view address,
+                                    std::optional<std::string> json_body = std::nullopt);
+
 // The compact JSON text of every body: ", " and ": " separators, non-ASCII as it is.
 std::string live_control_body(const Json& channels);  // {"channels": [...]}, values as given
 std::string clock_push_body(long long unix_seconds);  // {"timestamp": N}

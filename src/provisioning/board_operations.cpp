@@ -51,7 +51,7 @@ void DeviceManagement::soft_reset() {
         return;
     }
     app_.log_message("⚡ Sending reboot command to " + *address + "...", "info");
-    const ResetOutcome outcome = soft_reset_outcome(net::http_exchange(net::controller_request(net::RESET, *address)));
+    const ResetOutcome outcome = soft_reset_outcome(net::controller_exchange(net::RESET, *address));
     app_.log_message(outcome.message, outcome.level);
 }
 

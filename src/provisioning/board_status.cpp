@@ -52,7 +52,7 @@ BoardIdentityReply read_board_identity(const net::HttpResponse& response) {
 }
 
 BoardIdentityReply fetch_board_identity(const std::string& address) {
-    return read_board_identity(net::http_exchange(net::controller_request(net::HARDWARE_ID, address)));
+    return read_board_identity(net::controller_exchange(net::HARDWARE_ID, address));
 }
 
 std::string status_offline_text() { return std::string(HEADING) + "STATUS: OFFLINE\nIP: ---"; }

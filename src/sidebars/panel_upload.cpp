@@ -40,8 +40,7 @@ void RightProControlSidebar::execute_hardware_upload() {
             app.log_message("❌ Upload failed: Selected slot contains no time steps.", "err");
             return;
         }
-        const net::HttpResponse reply =
-            net::http_exchange(net::controller_request(net::PANEL_PRESETS, address, dump_compact(steps)));
+        const net::HttpResponse reply = net::controller_exchange(net::PANEL_PRESETS, address, dump_compact(steps));
         if (!reply.answered) throw std::runtime_error(reply.error);
         console::line("[PANEL-UPLOAD] HTTP " + std::to_string(reply.status));
         if (reply.status != 200)

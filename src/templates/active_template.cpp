@@ -25,7 +25,7 @@ std::string listed(const std::vector<std::string>& names) {
 
 // The stored templates; none when the controller cannot be asked or answers anything else.
 net::TemplateList fetch_templates(const std::string& address) {
-    const net::HttpResponse reply = net::http_exchange(net::controller_request(net::TEMPLATES, address));
+    const net::HttpResponse reply = net::controller_exchange(net::TEMPLATES, address);
     if (!reply.answered) {
         console::line("❌ TEMPLATE LOAD ERROR: " + reply.error);
         return {};
@@ -48,8 +48,7 @@ void confirm(TemplatesHost& host, const std::string& address, const ui::StringVa
         return;
     }
     console::line("⭐ ACTIVE TEMPLATE: " + name);
-    const net::HttpResponse reply = net::http_exchange(
-        net::controller_request(net::SET_ACTIVE_TEMPLATE, address, net::template_choice_body(name)));
+    const net::HttpResponse reply = net::controller_exchange(net::SET_ACTIVE_TEMPLATE, address, net::template_choice_body(name));
     if (!reply.answered) {
         console::line("❌ ACTIVE SET ERROR: " + reply.error);
         dialogs::showerror("CONNECTION ERROR", reply.error, host.window());

@@ -72,7 +72,6 @@ TEST_F(ControllerLink, EveryUploadReplyTakesItsOwnPath) {
     };
     const Case cases[] = {
         {"reply /api/presets 200 {\"error\": \"still fine\"}", UPLOAD_OK},
-        {"html /api/presets", UPLOAD_OK},
         {"reply /api/presets 409 {\"message\": \"no_free_slots\"}",
          "warning Preset Speicher voll: Es sind bereits 5 Profile auf dem Controller gespeichert."},
         {"reply /api/presets 500 {\"message\": \"no_free_slots\"}",
@@ -93,6 +92,41 @@ TEST_F(ControllerLink, EveryUploadReplyTakesItsOwnPath) {
         ASSERT_TRUE(manager->execute_hybrid_upload());
         // The box comes before the ring's return, and nothing claims a success that was none.
         EXPECT_EQ(outcome(), (std::vector<std::string>{c.outcome, "ring READY idle"})) << c.script;
+    }
+}
+
+// A router's login page, a captive portal or an empty answer is no controller, whatever its
+// status: every operation that would report a success names the address instead.
+TEST_F(ControllerLink, AnAnswerThatIsNotTheControllersIsNoSuccess) {
+    const std::string at = fake->host();
+    const std::string why = "no controller at " + at + " (its answer is no JSON object)";
+    struct Operation {
+        const char* path;
+        std::function<void()> run;
+        std::string line;
+    };
+    const Operation operations[] = {
+        {"/api/presets", [&] { manager->execute_hybrid_upload(); },
+         "log err ❌ Connection timeout to ESP32 (" + at + "): Node unreachable."},
+        {"/api/presets", [&] { run_window_upload(*manager->reporter(), at, std::nullopt, *host.mode, 0ms); },
+         "log err ❌ Connection timeout to ESP32 (" + at + "): " + why},
+        {"/api/delete_active_template", [&] { manager->delete_active_template(); }, "log err ❌ Wipe failed: " + why},
+        {"/api/delete_schedule", [&] { run_controller_wipe(*manager->reporter(), at); },
+         "log err ❌ Connection timeout to ESP32 (" + at + "): Node unreachable."},
+    };
+    for (const Operation& op : operations) {
+        for (const std::string& answer : {std::string("html ") + op.path, "reply " + std::string(op.path) + " 200",
+                                          "reply " + std::string(op.path) + " 200 [1, 2]",
+                                          "reply " + std::string(op.path) + " 200 null"}) {
+            fake->reset();
+            fake->command(answer);
+            host.clear();
+            op.run();
+            ASSERT_TRUE(host.wait_for("ring READY")) << answer;
+            const auto errors = host.events("log err");
+            EXPECT_EQ(errors, std::vector<std::string>{op.line}) << answer;
+            EXPECT_TRUE(host.events("log ok").empty()) << answer;
+        }
     }
 }
 

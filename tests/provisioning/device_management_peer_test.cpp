@@ -26,6 +26,7 @@ TEST(BoardOperations, EachControllerBehaviourAgainstRefreshAndReset) {
     FakeController& fake = shared_fake_controller();
     const std::string sending = "log info ⚡ Sending reboot command to " + fake.host() + "...";
     const std::string no_address = "log err ❌ No controller IP available.";
+    const std::string foreign = "no controller at " + fake.host() + " (its answer is no JSON object)";
     // The client's own texts for a time-out and for a connection closed without a reply.
     const std::string timeout = curl_easy_strerror(CURLE_OPERATION_TIMEDOUT),
                       nothing = curl_easy_strerror(CURLE_GOT_NOTHING);
@@ -39,7 +40,7 @@ TEST(BoardOperations, EachControllerBehaviourAgainstRefreshAndReset) {
          {sending, "log ok ✅ Controller reboot initiated."}},
         {"no hardware_id, a lower-case id kept, other members as JSON",
          "fake",
-         {R"(reply /api/hardware_id 200 {"ssid": "Reef"})", R"(reply /api/reset 200 not even JSON)"},
+         {R"(reply /api/hardware_id 200 {"ssid": "Reef"})"},
          "identity UNKNOWN|Reef",
          {sending, "log ok ✅ Controller reboot initiated."}},
         {"lower case", "fake", {R"(reply /api/hardware_id 200 {"hardware_id": "kv-ab12", "ssid": 7})"},
@@ -48,9 +49,11 @@ TEST(BoardOperations, EachControllerBehaviourAgainstRefreshAndReset) {
          R"(identity {"a": [1]}|null)", {sending, "log ok ✅ Controller reboot initiated."}},
         {"404 and 500", "fake", {"reply /api/hardware_id 404 {}", "reply /api/reset 500 {}"},
          "❌ DEVICE STATE ERROR: HTTP 404", {sending, "log warn ⚠️ Controller returned HTTP 500"}},
-        {"an array", "fake", {"reply /api/hardware_id 200 [1, 2]"},
-         "❌ DEVICE STATE ERROR: the reply is no JSON object: [1, 2]",
-         {sending, "log ok ✅ Controller reboot initiated."}},
+        // Whatever answers with no JSON object is no controller: a list, a login page, nothing.
+        {"an array", "fake", {"reply /api/hardware_id 200 [1, 2]", "reply /api/reset 200 null"},
+         "❌ DEVICE STATE ERROR: " + foreign, {sending, "log err ❌ Soft reset failed: " + foreign}},
+        {"a router's page", "fake", {"html /api/hardware_id", "reply /api/reset 200 not even JSON"},
+         "❌ DEVICE STATE ERROR: " + foreign, {sending, "log err ❌ Soft reset failed: " + foreign}},
         {"stalled past 3 s", "fake", {"hang /api/hardware_id", "hang /api/reset"},
          "❌ DEVICE STATE ERROR: " + timeout, {sending, "log err ❌ Soft reset failed: " + timeout}},
         {"closed unanswered", "fake", {"close /api/hardware_id", "close /api/reset"},

@@ -522,7 +522,7 @@ protected:
         host.mode->steps.push_back(std::make_shared<Step>(720, std::vector<int>{50, 50, 50, 50, 50, 99}, false));
         host.mode->steps.push_back(std::make_shared<Step>(480, std::vector<int>{0, 10, 20, 30, 40}));
         // What the board makes of a bare array is its own affair; here it takes it.
-        fake->command("reply /api/presets 200");
+        fake->command("reply /api/presets 200 {\"status\": \"ok\"}");
         host.calls.clear();
     }
     std::vector<std::string> logs() const {
@@ -552,6 +552,16 @@ TEST_F(PanelUpload, SendsTheBareArrayAndOnlyA200Succeeds) {
         right->execute_hardware_upload();
         EXPECT_EQ(logs().back(),
                   "log err ❌ Hardware Upload failed: Board responded with status code " + std::to_string(status));
+    }
+    // A 200 that is no JSON object came from something else at that address.
+    for (const std::string answer : {"html /api/presets", "reply /api/presets 200", "reply /api/presets 200 [1]",
+                                     "reply /api/presets 200 null"}) {
+        fake->command(answer);
+        host.calls.clear();
+        right->execute_hardware_upload();
+        EXPECT_EQ(logs().back(), "log err ❌ Hardware Upload failed: no controller at " + fake->host() +
+                                     " (its answer is no JSON object)")
+            << answer;
     }
 }
 

@@ -334,6 +334,8 @@ TEST_F(Templates, AFailedActivationKeepsTheWindowOpen) {
     const Case cases[] = {
         {"", "NO SELECTION | ⚡ NO SELECTION | ⚠️ Please select a template."},
         {"reply /api/set_active_template 500 {}", "ACTIVE ERROR | ⚡ ACTIVE ERROR | ⚠️ ESP refused template activation."},
+        {"html /api/set_active_template",
+         "CONNECTION ERROR | ⚡ CONNECTION ERROR | no controller at " + fake->host() + " (its answer is no JSON object)"},
         {"stop", "CONNECTION ERROR | ⚡ CONNECTION ERROR | "},
     };
     for (const Case& c : cases) {
@@ -349,7 +351,7 @@ TEST_F(Templates, AFailedActivationKeepsTheWindowOpen) {
     }
     script("resume");
     const auto posted = fake->requests("/api/set_active_template");
-    ASSERT_EQ(posted.size(), 1u);
+    ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[0].body, R"({"template": ")" + odd + R"("})");
     EXPECT_FALSE(std::filesystem::exists(marker));
 }
