@@ -13,6 +13,7 @@
 #include "installer/flash_overlay.h"
 #include "installer/hardware_installer.h"
 #include "installer/raw_repl.h"
+#include "installer/wlan_over_usb.h"
 #include "serial/serial_link.h"
 #include "util/console.h"
 #include "util/convert.h"
@@ -49,13 +50,12 @@ bool HardwareInstaller::upload_board_files() {
     const std::string& usb_port = port;
     std::optional<serial::SerialLink> link;
     const std::string silent = "the board on " + usb_port + " did not answer";
-    // Each answer is judged; the pass phrase never shows in what is said of one.
+    // Each board file's answer is judged (wlan.json's by wlan_refusal, which never quotes it).
     const auto expect_clean = [&](const std::string& reply, const std::string& file) {
         const raw_repl::Reply verdict = raw_repl::judge_reply(reply);
         if (verdict.kind == raw_repl::Reply::silent) throw std::runtime_error(silent);
         if (verdict.kind == raw_repl::Reply::refused)
-            throw std::runtime_error("the board on " + usb_port + " refused " + file + ": " +
-                                     raw_repl::mask_secret(verdict.line, wifi_key));
+            throw std::runtime_error("the board on " + usb_port + " refused " + file + ": " + verdict.line);
     };
     try {
         log("📂 [SYSTEM] [SYSTEM] Starting automatic filesystem configuration...");
@@ -164,7 +164,7 @@ bool HardwareInstaller::upload_board_files() {
             link->write(raw_repl::RUN);
             log("✍️ DEBUG: RAW REPL confirmed");
             pacing.pause(2);
-            expect_clean(link->read_available(), "wlan.json");
+            if (const auto refusal = wlan_refusal(link->read_available(), usb_port)) throw std::runtime_error(*refusal);
             log("✅ wlan.json written");
         } else {
             link->write(raw_repl::RUN);
@@ -183,7 +183,7 @@ bool HardwareInstaller::upload_board_files() {
             pacing.pause(0.5);
             reset.write("import machine\r\n");
             pacing.pause(0.5);
-            console::line(utf8_drop_invalid(reset.read_available()));
+            console::line(raw_repl::mask_secret(utf8_drop_invalid(reset.read_available()), wifi_key));
             reset.write("machine.reset()\r\n");
             pacing.pause(4);
         }

@@ -4,6 +4,7 @@
 
 #include "controller/hardware_network_manager.h"
 #include "installer/flash_overlay.h"
+#include "installer/wlan_over_usb.h"
 #include "tk/interp.h"
 #include "util/console.h"
 #include "util/paths.h"
@@ -116,9 +117,9 @@ std::vector<PortRecord> HardwareInstaller::scan_usb_devices() const {
         list_ports, system_name_now(), [this](const std::string& device) { return get_port_usage(device); }, logger());
 }
 
-void HardwareInstaller::inject_wlan_via_usb(const std::string& usb_port, const std::string& /*ssid*/,
-                                            const std::string& /*password*/) {
-    throw std::runtime_error("the USB installer cannot write Wi-Fi credentials (port " + usb_port + ")");
+void HardwareInstaller::inject_wlan_via_usb(const std::string& usb_port, const std::string& ssid,
+                                            const std::string& password) {
+    write_wlan_over_usb(usb_port, ssid, password, pacing, [this](const std::string& line) { log(line); });
 }
 
 }  // namespace korvelt

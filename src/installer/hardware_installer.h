@@ -82,9 +82,9 @@ public:
     // The offer to start the studio afresh, once an installation has come through.
     void restart_application();
 
-    // Wi-Fi credentials written to a board on `usb_port` over USB: the installer has no such
-    // road (the Wi-Fi dialog and the installation's Wi-Fi step write the board's file), so
-    // this throws std::runtime_error, whose text holds neither the name nor the pass phrase.
+    // Wi-Fi credentials written to the board on `usb_port` as wlan.json, and the board reset
+    // (write_wlan_over_usb). Throws when the port fails or the board does not take the file;
+    // no error text holds the name or the pass phrase.
     void inject_wlan_via_usb(const std::string& usb_port, const std::string& ssid, const std::string& password);
 
     bool has_app() const { return host_ != nullptr; }

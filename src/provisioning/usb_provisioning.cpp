@@ -5,7 +5,7 @@
 #include "controller/hardware_network_manager.h"
 #include "installer/raw_repl.h"
 #include "installer/usb_scan.h"
-#include "serial/serial_link.h"
+#include "installer/wlan_over_usb.h"
 #include "tk/interp.h"
 #include "util/ascii.h"
 #include "util/console.h"
@@ -46,34 +46,6 @@ std::string provisioning_port(const std::optional<std::string>& selected_port, c
     if (selected_port && !selected_port->empty()) name = py_strip(selected_port->substr(0, selected_port->find(" - ")));
     if (!name || name->empty() || name->find("COM") != std::string::npos) name = search_board(system_name, list_ports());
     return name ? *name : serial::default_serial_port(system_name);
-}
-
-void write_wlan_over_usb(const std::string& port, const std::string& ssid, const std::string& key,
-                         const Pacing& pacing, const std::function<void(const std::string&)>& log) {
-    serial::SerialLink link(port, {.baud = 115200, .read_timeout = pacing.bound(2.0), .write_timeout = std::nullopt});
-    link.discard_input();
-    link.discard_output();
-    link.write(std::string(raw_repl::INTERRUPT) + std::string(raw_repl::INTERRUPT));
-    pacing.pause(0.6);
-    link.discard_input();
-    link.write(raw_repl::ENTER_RAW);
-    pacing.pause(0.6);
-    const std::string command = raw_repl::wifi_file_command(ssid, key);  // never printed: it holds the key
-    log("✍️ [USB] Brenne wlan.json in den Chip-Kernel...");
-    link.write(command);
-    pacing.pause(0.5);
-    link.write(raw_repl::RUN);
-    pacing.pause(1.0);
-    const std::string reply = link.read(1000);
-    console::line("RAW Antwort: " +
-                  raw_repl::mask_secret(raw_repl::bytes_literal(raw_repl::mask_secret(reply, key)), key));
-    link.write(raw_repl::RUN);  // at the empty prompt: a soft reset
-    pacing.pause(0.6);
-    console::line("🔄 [USB] WLAN gespeichert - sende machine.reset()");
-    link.write("import machine; machine.reset()\n");
-    pacing.pause(0.5);
-    link.write(raw_repl::RUN);
-    pacing.pause(3.0);
 }
 
 void HardwareNetworkManager::run_usb_prov(const std::string& ssid, const std::string& key) {

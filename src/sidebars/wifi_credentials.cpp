@@ -14,11 +14,13 @@
 namespace korvelt {
 
 void run_async_usb_injection(LinkReporter& reporter, const std::filesystem::path& base_dir, const std::string& port,
-                             const std::string& ssid, const std::string& password) {
+                             const std::string& ssid, const std::string& password,
+                             const std::optional<Pacing>& pacing) {
     try {
         console::line("[WLAN-USB] installer for the studio window");
         console::line("[WLAN-USB] program folder: " + base_dir.string());
         HardwareInstaller installer(base_dir);
+        if (pacing) installer.pacing = *pacing;
         installer.inject_wlan_via_usb(port, ssid, password);
     } catch (const std::exception& e) {
         reporter.log(std::string("❌ Brücken-Fehler bei WLAN-Injektion: ") + e.what(), "err");

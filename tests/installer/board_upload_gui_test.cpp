@@ -162,7 +162,8 @@ TEST_F(BoardUpload, EveryBoardOrPortFaultEndsInUploadErrorWithTheStudioRunning) 
         std::function<void(FakeBoard&)> arrange;
         std::string reason;
     };
-    const std::string key = "Tr1cky'Key\\";
+    // "Zq7" and "Xw9" survive every escaping: a leak in any form shows them.
+    const std::string key = "Zq7'\"\\\xc3\xbc%x[exec x]Xw9";
     const std::vector<Case> cases{
         {"port missing", [](FakeBoard& b) { b.fault("vanish 0"); }, port + ": No such file or directory"},
         {"port vanishes", [](FakeBoard& b) { b.fault("vanish 1"); }, port + ": the port went away"},
@@ -192,7 +193,14 @@ TEST_F(BoardUpload, EveryBoardOrPortFaultEndsInUploadErrorWithTheStudioRunning) 
              installer->repair_mode = false;
              answer_wifi_dialog("Reef", key);
          },
-         "the board on " + port + " refused wlan.json: OSError: [Errno 28] ENOSPC"},
+         "the board refused wlan.json on " + port + " (its reply is not shown: it may hold the pass phrase)"},
+        {"wlan.json answered unframed, with the command's echo",
+         [&](FakeBoard& b) {
+             b.fault("garble wlan.json");
+             installer->repair_mode = false;
+             answer_wifi_dialog("Reef", key);
+         },
+         "the board refused wlan.json on " + port + " (its reply is not shown: it may hold the pass phrase)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,15 +212,16 @@ TEST_F(BoardUpload, EveryBoardOrPortFaultEndsInUploadErrorWithTheStudioRunning) 
         c.arrange(b);
         LogSince log(*app);
         ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         const std::string shown = run_to_upload_error();
-        const std::string printed = ::testing::internal::GetCapturedStdout();
+        const std::string printed = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(shown.substr(0, 14), "Upload Error |") << shown;
         EXPECT_NE(shown.find("The firmware was flashed successfully, but the scripts could not be uploaded:\n\n" + c.reason),
                   std::string::npos)
             << shown;
         EXPECT_NE(log.text().find("❌ [SYSTEM] Serial file upload failed: " + c.reason), std::string::npos) << log.text();
-        EXPECT_EQ(printed.find(key), std::string::npos);
-        EXPECT_EQ(log.text().find(key), std::string::npos);
+        for (const std::string& text : {printed, log.text(), shown, read_file(scratch / "esptool.log")})
+            EXPECT_EQ(text.find("Zq7"), std::string::npos) << text;
         EXPECT_EQ(log.count("⚡ Korvelt Setup Complete"), 0u);
         EXPECT_FALSE(installer->success);
         EXPECT_FALSE(installer->flash_overlay);
@@ -223,11 +232,12 @@ TEST_F(BoardUpload, EveryBoardOrPortFaultEndsInUploadErrorWithTheStudioRunning) 
 
 TEST_F(BoardUpload, TheWifiDialogsNetworkReachesWlanJsonAndThePassPhraseIsNeverShown) {
     const std::string ssid = "Reef'Lab \"5\" caf\xc3\xa9 \xf0\x9f\x90\xa0";
-    const std::string key = "p'a\\ss\xc3\xa9 #";
+    const std::string key = "Zq7'\"\\\xc3\xbc%x[exec x]Xw9 #";  // "Zq7" shows a leak in any escaping
     answer_wifi_dialog("  " + ssid + "  ", key);
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     installer->execute_installation(port);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
+    const std::string printed = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(installer->success) << new_log();
 
     const Json wlan = parse_json(read_file(scratch / "board" / "wlan.json"));
@@ -235,10 +245,8 @@ TEST_F(BoardUpload, TheWifiDialogsNetworkReachesWlanJsonAndThePassPhraseIsNeverS
     const std::string log = new_log();
     EXPECT_NE(log.find("📶 WLAN übernommen: " + ssid), std::string::npos) << log;
     EXPECT_LT(log.find("✍️ DEBUG: RAW REPL confirmed"), log.find("✅ wlan.json written"));
-    for (const std::string& text : {log, printed}) {
-        EXPECT_EQ(text.find(key), std::string::npos);
-        EXPECT_EQ(text.find("p'a\\\\ss"), std::string::npos);  // nor its escaped forms
-    }
+    for (const std::string& text : {log, printed, read_file(scratch / "esptool.log")})
+        EXPECT_EQ(text.find("Zq7"), std::string::npos) << text;
     EXPECT_NE(fake_board->received().find(raw_repl::wifi_file_command(ssid, key) + "\x04\x02"), std::string::npos);
     for (const ui::Widget& c : app->root.winfo_children())
         EXPECT_FALSE(c.is<ui::Toplevel>() && c.as<ui::Toplevel>().title() == WIFI_DIALOG_TITLE);

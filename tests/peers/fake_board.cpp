@@ -12,7 +12,8 @@
 // With "repl <folder>" it plays MicroPython instead (micropython_board.h), writing the files
 // it is sent into the folder; then "repl <fault> <value>" sets one of its faults:
 //   silent on|off, answers <n> (then silent), vanish <n> (the port goes after n commands; 0: now),
-//   refuse <board file> (a traceback), banner full|micropython|none|split, slow on|off
+//   refuse <board file> (a traceback), garble <board file> (its command answered "OK" and
+//   its own echo, with no closing frame), banner full|micropython|none|split, slow on|off
 //   (reads 64 bytes per 100 ms, so writes back up)
 
 #include <fcntl.h>
@@ -173,6 +174,8 @@ int main(int argc, char** argv) {
             } else if (what == "vanish") {
                 g_board.vanish_after = std::stoi(value);
                 if (g_board.vanish_after == 0 && !g_gone) vanish();  // unplugged already
+            } else if (what == "garble") {
+                g_board.garble_file = value;
             } else if (what == "refuse") {
                 g_board.refuse_file = value;
             } else if (what == "slow") {

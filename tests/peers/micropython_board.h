@@ -20,6 +20,7 @@ public:
     int answer_limit = -1;         // commands answered before it falls silent; -1: all
     int vanish_after = -1;         // commands answered before the port goes; -1: never
     std::string refuse_file;       // a board file whose command gets a traceback
+    std::string garble_file;       // a board file whose command is answered "OK" and its own echo, unframed
     int commands = 0;              // commands run so far
 
     // Writes the board's answer; `later` writes after a pause (the second half of a split
@@ -63,7 +64,12 @@ private:
     }
 
     void raw_byte(char c) {
-        if (c == '\x02') {
+        if (c == '\x03') {  // at the raw prompt: drops the input so far
+            command_.clear();
+        } else if (c == '\x01') {
+            command_.clear();
+            answer("raw REPL; CTRL-B to exit\r\n>");
+        } else if (c == '\x02') {
             raw_ = false;
             answer("\r\nMicroPython v1.22.2 on 2024-02-22; Generic ESP32 module with ESP32\r\nType \"help()\" for more "
                    "information.\r\n>>> ");
@@ -73,6 +79,11 @@ private:
                 return;
             }
             ++commands;
+            if (!garble_file.empty() && command_.find("open('" + garble_file + "'") != std::string::npos) {
+                answer("OK" + command_);
+                command_.clear();
+                return;
+            }
             const std::string error = run(command_);
             command_.clear();
             answer("OK\x04" + error + "\x04>");

@@ -60,7 +60,8 @@ TEST_F(UsbProvisioning, WritesWlanJsonResetsTheBoardAndRestartsTheStudio) {
     EXPECT_EQ(read_file(scratch / "board" / "wlan.json"),
               R"({"ssid": "Tank 'a' \"b\" \\ \ud83d\udc20", "password": "p'w\"\\d caf\u00e9"})");
     EXPECT_EQ(paused(), (std::vector<double>{0.6, 0.6, 0.5, 1.0, 0.6, 0.5, 3.0, 1.0, 10.0}));
-    EXPECT_NE(printed.find("RAW Antwort: b'raw REPL; CTRL-B to exit\\r\\n>OK\\x04\\x04>'"), std::string::npos)
+    EXPECT_NE(printed.find(" Bytes, wlan.json written (the reply is not shown: it may hold the pass phrase)"),
+              std::string::npos)
         << printed;
     EXPECT_NE(printed.find("🔄 [USB] WLAN gespeichert - sende machine.reset()"), std::string::npos);
     EXPECT_EQ(printed.find("p'w"), std::string::npos) << "the pass phrase reached standard output";
@@ -82,13 +83,60 @@ TEST_F(UsbProvisioning, WritesWlanJsonResetsTheBoardAndRestartsTheStudio) {
                   "log err ❌ [USB] WLAN provisioning failed: the studio could not be restarted: not in a test"}));
 }
 
-TEST_F(UsbProvisioning, ASilentBoardStillEndsInTheRestart) {
-    board.fault("silent on");
-    const auto started = std::chrono::steady_clock::now();
-    manager.run_usb_prov("Reef", "");
-    ASSERT_TRUE(host.wait_for("log err", 20s));
-    EXPECT_EQ(launches.size(), 1u);
-    EXPECT_GE(std::chrono::steady_clock::now() - started, 40ms);  // the read waited its (scaled) 2 s
+// Only the board's own confirmation counts: silence, another device on the port, a
+// traceback or a garbled answer ends in the error, with the board left as it was and no
+// restart. No text quotes the reply, whatever the pass phrase holds.
+TEST_F(UsbProvisioning, AnythingButTheBoardsConfirmationEndsInTheErrorWithoutRestart) {
+    FakeBoard other{scratch / "ttyUSB3"};  // a device that only echoes its lines
+    const std::string port = board.link().string();
+    const std::string refused =
+        "the board refused wlan.json on " + port + " (its reply is not shown: it may hold the pass phrase)";
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"silent", [&] { board.fault("silent on"); }, "the board on " + port + " did not answer"},
+        {"another device", [&] { host.installer_port = other.link().string(); },
+         "the board refused wlan.json on " + other.link().string() +
+             " (its reply is not shown: it may hold the pass phrase)"},
+        {"traceback", [&] { board.fault("refuse wlan.json"); }, refused},
+        {"unframed OK with an echo", [&] { board.fault("garble wlan.json"); }, refused},
+    };
+    // Each holds "Zq7" and "Xw9" around what an escaping could change: a leak in any form shows them.
+    const std::string keys[] = {"Zq7'Xw9", "Zq7\"Xw9", "Zq7\\Xw9", "Zq7\xc3\xbcXw9", "Zq7%xXw9", "Zq7[exec x]Xw9"};
+    for (const Case& c : cases) {
+        for (const std::string& key : keys) {
+            SCOPED_TRACE(std::string(c.what) + " " + key);
+            board.fault("silent off");
+            board.fault("refuse none");
+            board.fault("garble none");
+            host.installer_port = port;
+            host.clear();
+            c.arrange();
+            const std::string sent_before = board.received();
+            ::testing::internal::CaptureStdout();
+            ::testing::internal::CaptureStderr();
+            manager.run_usb_prov("Reef", key);
+            ASSERT_TRUE(host.wait_for("error", 20s));
+            const std::string printed = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(host.events("error"), (std::vector<std::string>{"error WLAN Provisioning Error: The board's Wi-Fi "
+                                                                      "could not be set over USB:\n" + c.reason}));
+            EXPECT_EQ(host.events("log err"),
+                      (std::vector<std::string>{"log err ❌ [USB] WLAN provisioning failed: " + c.reason}));
+            EXPECT_TRUE(host.events("log info 🎉").empty());
+            EXPECT_TRUE(launches.empty());
+            // The board was not reset: its last input is the command's run.
+            const std::string sent = board.received().substr(sent_before.size());
+            if (host.installer_port == port) {
+                EXPECT_EQ(sent.substr(sent.size() - 1), "\x04");
+            }
+            EXPECT_EQ(sent.find("machine.reset()"), std::string::npos);
+            for (const std::string& text : host.events()) EXPECT_EQ(text.find("Zq7"), std::string::npos) << text;
+            EXPECT_EQ(printed.find("Zq7"), std::string::npos) << printed;
+        }
+    }
 }
 
 TEST_F(UsbProvisioning, ALostOrMissingBoardFailsWithoutRestarting) {

@@ -1,13 +1,11 @@
 // The panels' logic without a display: what the slot list shows, the care switches on plain
-// flags, the panel upload's array and the Wi-Fi worker's failure road.
+// flags and the panel upload's array.
 
 #include <gtest/gtest.h>
 
 #include "sidebars/care_switches.h"
 #include "sidebars/panel_upload.h"
 #include "sidebars/slot_texts.h"
-#include "sidebars/wifi_credentials.h"
-#include "support/recording_link_host.h"
 #include "support/tk_fixture.h"
 #include "util/json_text.h"
 
@@ -106,18 +104,4 @@ TEST(PanelUpload, ABareArrayInTimeOrderWithFiveValues) {
               R"({"minute": 720, "fade": false, "values": [1, 2, 3, 4, 5]}, )"
               R"({"minute": 720, "fade": true, "values": [9, 9, 9]}])");
     EXPECT_TRUE(panel_upload_array(Mode("Empty")).empty());
-}
-
-TEST(WifiInjection, TheInstallerHasNoUsbRoadAndThePassPhraseStaysOut) {
-    korvelt::testing::RecordingLinkHost host;
-    auto reporter = std::make_shared<LinkReporter>(host);
-    korvelt::testing::ScratchDir dir;
-    run_async_usb_injection(*reporter, dir.path(), DEFAULT_INJECTION_PORT, "$HOME {", "hunter2 secret");
-    ASSERT_TRUE(host.wait_for("ring READY"));
-    const auto lines = host.events("log");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("log err ❌ Brücken-Fehler bei WLAN-Injektion: ", 0), 0u) << lines[0];
-    EXPECT_NE(lines[0].find("/dev/ttyACM0"), std::string::npos);
-    for (const std::string& e : host.events()) EXPECT_EQ(e.find("hunter2"), std::string::npos) << e;
-    EXPECT_EQ(host.events().back(), "ring READY idle");
 }

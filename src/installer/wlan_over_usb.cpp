@@ -1,0 +1,51 @@
+#include "installer/wlan_over_usb.h"
+
+#include <stdexcept>
+
+#include "installer/raw_repl.h"
+#include "serial/serial_link.h"
+#include "util/console.h"
+
+namespace korvelt {
+
+std::optional<std::string> wlan_refusal(std::string_view reply, const std::string& port) {
+    switch (raw_repl::judge_reply(reply).kind) {
+        case raw_repl::Reply::clean: return std::nullopt;
+        case raw_repl::Reply::silent: return "the board on " + port + " did not answer";
+        case raw_repl::Reply::refused: break;
+    }
+    return "the board refused wlan.json on " + port + " (its reply is not shown: it may hold the pass phrase)";
+}
+
+void write_wlan_over_usb(const std::string& port, const std::string& ssid, const std::string& key,
+                         const Pacing& pacing, const std::function<void(const std::string&)>& log) {
+    serial::SerialLink link(port, {.baud = 115200, .read_timeout = pacing.bound(2.0), .write_timeout = std::nullopt});
+    link.discard_input();
+    link.discard_output();
+    link.write(std::string(raw_repl::INTERRUPT) + std::string(raw_repl::INTERRUPT));
+    pacing.pause(0.6);
+    link.discard_input();
+    link.write(raw_repl::ENTER_RAW);
+    pacing.pause(0.6);
+    const std::string command = raw_repl::wifi_file_command(ssid, key);  // never printed: it holds the key
+    log("✍️ [USB] Brenne wlan.json in den Chip-Kernel...");
+    link.write(command);
+    pacing.pause(0.5);
+    link.write(raw_repl::RUN);
+    pacing.pause(1.0);
+    const std::string reply = link.read(1000);
+    const std::optional<std::string> refusal = wlan_refusal(reply, port);
+    console::line("RAW Antwort: " + std::to_string(reply.size()) + " Bytes, " +
+                  (refusal ? "not the board's confirmation" : "wlan.json written") +
+                  " (the reply is not shown: it may hold the pass phrase)");
+    if (refusal) throw std::runtime_error(*refusal);
+    link.write(raw_repl::RUN);  // at the empty prompt: a soft reset
+    pacing.pause(0.6);
+    console::line("🔄 [USB] WLAN gespeichert - sende machine.reset()");
+    link.write("import machine; machine.reset()\n");
+    pacing.pause(0.5);
+    link.write(raw_repl::RUN);
+    pacing.pause(3.0);
+}
+
+}  // namespace korvelt
