@@ -25,7 +25,12 @@ std::string restart_window_geometry(int root_x, int root_y, int width) {
 
 void HardwareInstaller::restart_application() {
     log("⚡ [CYBER CORE] Setup sequence completed.");
-    log("🌐 [NETWORK] WLAN matrix synchronized.");
+    // The Wi-Fi dialog closed without values: the board got no wlan.json, so say how to give it one.
+    if (wifi_ready)
+        log("🌐 [NETWORK] WLAN matrix synchronized.");
+    else
+        log("📶 [NETWORK] The board has no Wi-Fi settings yet: give them with 📡 CHANGE WLAN in the ⚙️ SYSTEM "
+            "MANAGEMENT.");
     log("🔄 [SYSTEM] Preparing Korvelt reboot...");
     if (!host_) throw std::logic_error("the restart offer needs the main window");
     ui::Widget parent = host_->window();
@@ -42,9 +47,10 @@ void HardwareInstaller::restart_application() {
                       {"font", {"Orbitron", 22, "bold"}},
                       {"text_color", "#00FFFF"}})
         .pack({{"pady", {25, 15}}});
-    ui::Label(frame, {{"text",
-                       "🌐 WLAN MATRIX SYNCHRONIZED\n\n🔌 CONTROLLER REBOOT INITIATED\n\n⚡ Korvelt will restart now\n   to "
-                       "synchronize hardware state."},
+    const std::string network = wifi_ready ? "🌐 WLAN MATRIX SYNCHRONIZED"
+                                           : "📶 NO WLAN ON THE BOARD YET\nGive it one: ⚙️ SYSTEM MANAGEMENT → 📡 CHANGE WLAN";
+    ui::Label(frame, {{"text", network + "\n\n🔌 CONTROLLER REBOOT INITIATED\n\n⚡ Korvelt will restart now\n   to "
+                                         "synchronize hardware state."},
                       {"font", {"Arial", 15}},
                       {"text_color", "#72FF00"}})
         .pack({{"pady", 10}});

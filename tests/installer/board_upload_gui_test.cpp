@@ -260,9 +260,25 @@ TEST_F(BoardUpload, AClosedWifiDialogLeavesTheBoardsOwnNetworkAndTheRunGoesOn) {
     EXPECT_TRUE(installer->success) << new_log();
     EXPECT_FALSE(installer->wifi_ready);
     EXPECT_FALSE(fs::exists(scratch / "board" / "wlan.json"));
-    EXPECT_EQ(count_in_new_log("⚠️ [INSTALLER] The Wi-Fi dialog was closed: wlan.json was not written"), 1u);
-    EXPECT_EQ(count_in_new_log("✅ wlan.json written"), 0u);
+    const std::string log = new_log();
+    EXPECT_NE(log.find("⚠️ [INSTALLER] The Wi-Fi dialog was closed: wlan.json was not written"), std::string::npos);
+    EXPECT_EQ(log.find("✅ wlan.json written"), std::string::npos);
     EXPECT_NE(fake_board->received().find("\x04\x04\x02\r\nimport machine"), std::string::npos);
+
+    // The ending says the board has no Wi-Fi yet, and where to give it one.
+    ASSERT_TRUE(restart_offered());
+    const std::string offer = new_log();
+    EXPECT_NE(offer.find("📶 [NETWORK] The board has no Wi-Fi settings yet: give them with 📡 CHANGE WLAN in the ⚙️ "
+                         "SYSTEM MANAGEMENT."),
+              std::string::npos)
+        << offer;
+    EXPECT_EQ(offer.find("synchronized"), std::string::npos);
+    std::string shown;
+    for (const std::string& text : label_texts(restart_window())) shown += text + "\n";
+    EXPECT_NE(shown.find("📶 NO WLAN ON THE BOARD YET\nGive it one: ⚙️ SYSTEM MANAGEMENT → 📡 CHANGE WLAN"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("SYNCHRONIZED"), std::string::npos);
 }
 
 TEST_F(BoardUpload, AWholeInstallationFromTheSelectorToARestartedStudio) {
