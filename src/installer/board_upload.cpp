@@ -28,6 +28,13 @@ namespace {
 
 using raw_repl::bytes_literal;
 
+// One board file's write may take 5 s plus twice what its bytes need on a 115200-baud
+// bridge (ten bits a byte), so a large file passes a slow USB-to-serial chip. The bytes'
+// share is the line's own speed, which no pacing changes.
+std::chrono::milliseconds file_write_limit(const Pacing& pacing, size_t bytes) {
+    return pacing.bound(5.0) + std::chrono::milliseconds(static_cast<long long>(bytes) * 2 * 10 * 1000 / 115200);
+}
+
 bool shows_startup(const std::string& text) {
     return text.find("Korvelt") != std::string::npos || text.find("MicroPython") != std::string::npos;
 }
@@ -73,8 +80,6 @@ bool HardwareInstaller::upload_board_files() {
 
         log("🔌 [SERIAL] Opening serial port for RAW-REPL upload...");
         log("🐧 [SERIAL] Linux native serial backend");
-        // The 5 s write limit passes a board file of about 20 kB at 115200 baud (its command
-        // is some three times the file); the studio's own files are far smaller.
         link.emplace(usb_port, serial::SerialSettings{.baud = 115200,
                                                       .read_timeout = pacing.bound(3.0),
                                                       .write_timeout = pacing.bound(5.0),
@@ -113,7 +118,7 @@ bool HardwareInstaller::upload_board_files() {
             overlay_step("upload", std::string("Uploading ") + name + "...");
             log(std::string("📥 [UPLOAD] Writing system file: ") + name + " (" + size + " Bytes)...");
             log(std::string("DEBUG: sende ") + name + " - " + size + " Bytes");
-            const size_t written = link->write(command);
+            const size_t written = link->write(command, file_write_limit(pacing, command.size()));
             log("DEBUG: ser.write ready");
             link->drain();
             log("📤 RAW-REPL sent: " + std::to_string(written) + " von " + size + " Bytes");

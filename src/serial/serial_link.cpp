@@ -59,8 +59,8 @@ SerialLink::~SerialLink() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-size_t SerialLink::write(std::string_view bytes) {
-    const auto deadline = settings_.write_timeout ? Clock::now() + *settings_.write_timeout : Clock::time_point::max();
+size_t SerialLink::write(std::string_view bytes, std::optional<std::chrono::milliseconds> limit) {
+    const auto deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -68,7 +68,7 @@ size_t SerialLink::write(std::string_view bytes) {
             done += static_cast<size_t>(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             pollfd p{fd_, POLLOUT, 0};
-            const int wait = settings_.write_timeout ? millis_until(deadline) : -1;
+            const int wait = limit ? millis_until(deadline) : -1;
             const int ready = wait == 0 ? 0 : poll(&p, 1, wait);
             if (ready == 0)
                 throw SerialError(device_ + ": write timed out after " + std::to_string(done) + " of " +

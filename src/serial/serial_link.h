@@ -36,7 +36,9 @@ public:
     const std::string& device() const { return device_; }
 
     // Writes every byte within the write time-out or throws SerialError; returns the count.
-    size_t write(std::string_view bytes);
+    size_t write(std::string_view bytes) { return write(bytes, settings_.write_timeout); }
+    // The same within `limit` (none: as long as the port needs).
+    size_t write(std::string_view bytes, std::optional<std::chrono::milliseconds> limit);
     // Reads until `count` bytes have come or `limit` has passed; what came, maybe nothing.
     std::string read_up_to(size_t count, std::chrono::milliseconds limit);
     // read_up_to with the read time-out.

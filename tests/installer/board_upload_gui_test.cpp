@@ -184,7 +184,9 @@ TEST_F(BoardUpload, EveryBoardOrPortFaultEndsInUploadErrorWithTheStudioRunning) 
                                      &installer->controller_profiles_path})
                  *other = scratch / "none";  // the big file goes first, before the slow board's answers are due
              installer->main_path = scratch / "big.mpy";
-             write_file(installer->main_path, std::string(60000, '\xff'));
+             // Beyond what the terminal buffers and the board reads before its limit of
+             // 0.5 s (scaled) plus twice the bytes' time at 115200 baud.
+             write_file(installer->main_path, std::string(30000, 'a'));
          },
          port + ": write timed out after "},
         {"wlan.json refused",
@@ -228,6 +230,25 @@ TEST_F(BoardUpload, EveryBoardOrPortFaultEndsInUploadErrorWithTheStudioRunning) 
         EXPECT_FALSE(restart_offered());
         EXPECT_TRUE(studio_runs());
     }
+}
+
+// A 40 kB board file on a bridge that reads 11 kB/s takes some 3.6 s, far past the 5 s
+// write limit scaled here to 0.5 s: the limit grows with the file.
+TEST_F(BoardUpload, ALargeBoardFilePassesASlowSerialBridge) {
+    board().fault("rate 11000");
+    installer->repair_mode = true;
+    for (fs::path* other : {&installer->boot_py_path, &installer->effects_path, &installer->preset_manager_path,
+                            &installer->controller_profiles_path})
+        *other = scratch / "none";
+    installer->main_path = scratch / "main.mpy";
+    std::string content;
+    for (int i = 0; content.size() < 40000; ++i) content += "led_" + std::to_string(i) + " = " + std::to_string(i % 97) + "\n";
+    write_file(installer->main_path, content);
+    const auto started = std::chrono::steady_clock::now();
+    installer->execute_installation(port);
+    ASSERT_TRUE(installer->success) << new_log();
+    EXPECT_GT(std::chrono::steady_clock::now() - started, 3s);
+    EXPECT_EQ(read_file(scratch / "board" / "main.mpy"), content);
 }
 
 TEST_F(BoardUpload, TheWifiDialogsNetworkReachesWlanJsonAndThePassPhraseIsNeverShown) {

@@ -13,8 +13,8 @@
 // it is sent into the folder; then "repl <fault> <value>" sets one of its faults:
 //   silent on|off, answers <n> (then silent), vanish <n> (the port goes after n commands; 0: now),
 //   refuse <board file> (a traceback), garble <board file> (its command answered "OK" and
-//   its own echo, with no closing frame), banner full|micropython|none|split, slow on|off
-//   (reads 64 bytes per 100 ms, so writes back up)
+//   its own echo, with no closing frame), banner full|micropython|none|split, rate <n>
+//   (reads n bytes a second, in tenths; 0: at once), slow on|off (rate 640, so writes back up)
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,6 +22,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -43,7 +44,7 @@ bool g_echo = true;
 std::string g_received;
 std::string g_link;
 bool g_repl = false;
-bool g_slow = false;
+int g_rate = 0;  // bytes read a second; 0: as fast as they come
 bool g_gone = false;
 int g_master = -1, g_slave = -1;
 MicroPythonBoard g_board;
@@ -81,18 +82,18 @@ void vanish() {
 // Reads what the studio writes; answers every complete non-empty line.
 void board_loop(int master) {
     std::string line;
-    char buf[512];
+    char buf[4096];
     for (;;) {
         if (g_gone) return;
         pollfd p{master, POLLIN, 0};
         if (poll(&p, 1, 100) <= 0) continue;
-        const ssize_t n = read(master, buf, g_slow ? 64 : sizeof buf);
+        const ssize_t n = read(master, buf, g_rate > 0 ? std::max<size_t>(1, g_rate / 10) : sizeof buf);
         if (n <= 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the studio closed its end
             continue;
         }
         std::lock_guard lock(g_mutex);
-        if (g_slow) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (g_rate > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         for (ssize_t i = 0; i < n; ++i) {
             g_received += buf[i];
             if (g_repl) {
@@ -179,7 +180,9 @@ int main(int argc, char** argv) {
             } else if (what == "refuse") {
                 g_board.refuse_file = value;
             } else if (what == "slow") {
-                g_slow = value == "on";
+                g_rate = value == "on" ? 640 : 0;
+            } else if (what == "rate") {
+                g_rate = std::stoi(value);
             } else if (what == "banner") {
                 using B = MicroPythonBoard::Banner;
                 g_board.banner = value == "micropython" ? B::micropython : value == "none" ? B::none
