@@ -1,5 +1,6 @@
 // The installation after the flash: the board files and the Wi-Fi file through the raw REPL,
-// the reset, the wait for the board's start and the restart offer. The board is paced by
+// then (installer/board_boot.cpp) the reset and the wait for the board's start, and the
+// restart offer. The board is paced by
 // fixed pauses, and each of its answers is checked: a board that stays silent or refuses a
 // file ends the run with "Upload Error".
 
@@ -33,10 +34,6 @@ using raw_repl::bytes_literal;
 // share is the line's own speed, which no pacing changes.
 std::chrono::milliseconds file_write_limit(const Pacing& pacing, size_t bytes) {
     return pacing.bound(5.0) + std::chrono::milliseconds(static_cast<long long>(bytes) * 2 * 10 * 1000 / 115200);
-}
-
-bool shows_startup(const std::string& text) {
-    return text.find("Korvelt") != std::string::npos || text.find("MicroPython") != std::string::npos;
 }
 
 }  // namespace
@@ -180,36 +177,7 @@ bool HardwareInstaller::upload_board_files() {
         if (repair_mode) wifi_ready = true;
         link.reset();
 
-        log("🔄 [INSTALLER] Restarting ESP32 via machine.reset()...");
-        log("🐧 [RESET] Linux native serial backend");
-        {
-            serial::SerialLink reset(usb_port, {.baud = 115200, .read_timeout = pacing.bound(3.0), .write_timeout = std::nullopt});
-            reset.write("\r\n");
-            pacing.pause(0.5);
-            reset.write("import machine\r\n");
-            pacing.pause(0.5);
-            console::line(raw_repl::mask_secret(utf8_drop_invalid(reset.read_available()), wifi_key));
-            reset.write("machine.reset()\r\n");
-            pacing.pause(4);
-        }
-
-        log("📡 [DEBUG] Listening for boot output...");
-        serial::SerialLink boot(usb_port, {.baud = 115200, .read_timeout = pacing.bound(1.0), .write_timeout = std::nullopt});
-        const auto start = std::chrono::steady_clock::now();
-        const auto limit = pacing.bound(40);
-        overlay_step("boot", "Waiting for controller startup...");
-        bool started = false;
-        while (std::chrono::steady_clock::now() - start < limit) {
-            const std::string data = boot.read(500);
-            if (!data.empty() && shows_startup(utf8_drop_invalid(data))) {
-                log("✅ [BOOT] Controller startup detected");
-                started = true;
-                break;
-            }
-            if (flash_overlay) pump();
-            pacing.pause(0.1);
-        }
-        if (!started) log("⚠️ [BOOT] No startup message received, continuing...");
+        reset_and_wait_for_boot(usb_port);
         return true;
     } catch (const std::exception& e) {
         link.reset();

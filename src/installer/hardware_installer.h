@@ -126,6 +126,13 @@ private:
     // The board files, the Wi-Fi file, the reset and the boot wait (installer/board_upload.cpp);
     // true when the installation came through.
     bool upload_board_files();
+    // The reset and the boot wait (installer/board_boot.cpp); a board that leaves the bus and
+    // does not come back is no failure: the run completes without its start banner.
+    void reset_and_wait_for_boot(const std::string& usb_port);
+    std::string usb_serial_number(const std::string& device) const;
+    // The port the board came back on within 10 s: the same path, or a ttyACM or ttyUSB port
+    // with its USB serial number; none when it did not.
+    std::optional<std::string> wait_for_port_return(const std::string& device, const std::string& serial_number);
     void overlay_step(const std::string& phase, const std::string& status);
     void finish_installation();
     void upload_failed(const std::string& error);

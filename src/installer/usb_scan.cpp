@@ -45,6 +45,15 @@ PortRecord record_of(const serial::PortInfo& port) {
 
 }  // namespace
 
+std::optional<std::string> port_with_serial(const std::vector<serial::PortInfo>& ports,
+                                            const std::string& serial_number, const std::string& gone) {
+    if (serial_number.empty()) return std::nullopt;
+    for (const serial::PortInfo& port : ports)
+        if (port.device != gone && port.serial_number == serial_number && named_like_usb_serial(port.device))
+            return port.device;
+    return std::nullopt;
+}
+
 std::optional<std::string_view> valid_vendor(std::optional<int> vid) {
     if (!vid) return std::nullopt;
     for (const auto& [id, name] : VALID_VENDORS)

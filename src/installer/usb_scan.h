@@ -57,6 +57,11 @@ using UsageCheck = std::function<PortUsage(const std::string& device)>;
 std::vector<PortRecord> scan_usb_devices(const PortLister& list, std::string_view system_name,
                                          const UsageCheck& usage, const InstallerLog& log);
 
+// The ttyACM or ttyUSB port other than `gone` with the USB serial number `serial_number`
+// (not empty): where a board that left the bus on its reset came back.
+std::optional<std::string> port_with_serial(const std::vector<serial::PortInfo>& ports,
+                                            const std::string& serial_number, const std::string& gone);
+
 // "VVVV:PPPP", or "Unknown" when either id is missing.
 std::string usb_id_text(std::optional<int> vid, std::optional<int> pid);
 

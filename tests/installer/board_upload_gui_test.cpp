@@ -156,6 +156,55 @@ TEST_F(BoardUpload, TheBootWaitKnowsTheBannersAndGoesOnWithoutOne) {
     }
 }
 
+// A native-USB chip leaves the bus on its reset and comes back, under its old name or a new
+// one with the same USB serial number; one that stays away ends as a missed banner does.
+TEST_F(BoardUpload, ABoardThatLeavesTheBusOnItsResetIsWaitedFor) {
+    const fs::path renamed = scratch / "ttyACM1";
+    const PortLister before = installer->list_ports;
+    installer->list_ports = [&] {
+        std::vector<serial::PortInfo> listed;
+        for (const fs::path& path : {fs::path(port), renamed})
+            if (fs::exists(path)) {
+                serial::PortInfo info;
+                info.device = path.string();
+                info.vid = 0x303A;
+                info.serial_number = "KV-77";
+                listed.push_back(info);
+            }
+        return listed;
+    };
+    struct Case {
+        std::string leave;
+        std::optional<fs::path> back_on;
+    };
+    const Case cases[] = {{"leave 800", fs::path(port)}, {"leave 800 " + renamed.string(), renamed}, {"leave never", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leave);
+        fake_board.reset();
+        board().fault(c.leave);
+        pace(0.1);
+        installer->repair_mode = true;
+        LogSince log(*app);
+        installer->execute_installation(port);
+        EXPECT_TRUE(installer->success) << log.text();
+        EXPECT_EQ(log.count("🔌 [RESET] " + port + " went away with the reset: waiting for the board to come back..."), 1u)
+            << log.text();
+        if (c.back_on) {
+            EXPECT_EQ(log.count("🔌 [RESET] The board is back on " + c.back_on->string() + "."), 1u) << log.text();
+            EXPECT_EQ(log.count("✅ [BOOT] Controller startup detected"), 1u) << log.text();
+            EXPECT_EQ(installer->selected_port, c.back_on->string());
+        } else {
+            EXPECT_EQ(log.count("⚠️ [RESET] The board did not come back on USB within 10 s."), 1u) << log.text();
+            EXPECT_EQ(log.count("⚠️ [BOOT] No startup message received, continuing..."), 1u) << log.text();
+        }
+        EXPECT_EQ(log.count("❌ [SYSTEM] Serial file upload failed"), 0u);
+        ASSERT_TRUE(restart_offered());
+        restart_window().destroy();
+        installer->success = false;
+    }
+    installer->list_ports = before;
+}
+
 TEST_F(BoardUpload, EveryBoardOrPortFaultEndsInUploadErrorWithTheStudioRunning) {
     struct Case {
         std::string name;

@@ -13,7 +13,8 @@
 // it is sent into the folder; then "repl <fault> <value>" sets one of its faults:
 //   silent on|off, answers <n> (then silent), vanish <n> (the port goes after n commands; 0: now),
 //   refuse <board file> (a traceback), garble <board file> (its command answered "OK" and
-//   its own echo, with no closing frame), banner full|micropython|none|split, rate <n>
+//   its own echo, with no closing frame), leave <ms>|never [<link>] (on its reset the port
+//   goes, as a native-USB chip's does, and comes back after ms at the link), banner full|micropython|none|split, rate <n>
 //   (reads n bytes a second, in tenths; 0: at once), slow on|off (rate 640, so writes back up)
 
 #include <fcntl.h>
@@ -46,7 +47,10 @@ std::string g_link;
 bool g_repl = false;
 int g_rate = 0;  // bytes read a second; 0: as fast as they come
 bool g_gone = false;
+int g_generation = 0;  // one per terminal: a loop of a terminal that went ends
 int g_master = -1, g_slave = -1;
+int g_return_ms = -1;  // after a reset the port goes and comes back this much later; -1: it stays
+std::string g_return_link;  // where it comes back; empty: the same link
 MicroPythonBoard g_board;
 
 std::string unescape(const std::string& text) {
@@ -80,11 +84,14 @@ void vanish() {
 }
 
 // Reads what the studio writes; answers every complete non-empty line.
-void board_loop(int master) {
+void board_loop(int master, int generation) {
     std::string line;
     char buf[4096];
     for (;;) {
-        if (g_gone) return;
+        {
+            std::lock_guard lock(g_mutex);
+            if (g_gone || g_generation != generation) return;
+        }
         pollfd p{master, POLLIN, 0};
         if (poll(&p, 1, 100) <= 0) continue;
         const ssize_t n = read(master, buf, g_rate > 0 ? std::max<size_t>(1, g_rate / 10) : sizeof buf);
@@ -113,6 +120,53 @@ void board_loop(int master) {
     }
 }
 
+// A terminal behind `link`, held open so it stays up between the studio's opens, and raw so
+// that the terminal itself echoes nothing (the echo is the prompt's). Called with g_mutex
+// held, or before any thread runs.
+bool open_terminal(const std::string& link) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        std::perror("fake_board: no pseudo-terminal");
+        return false;
+    }
+    const char* slave_name = ptsname(master);
+    const int slave = open(slave_name, O_RDWR | O_NOCTTY);
+    termios tio{};
+    tcgetattr(slave, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(slave, TCSANOW, &tio);
+    unlink(link.c_str());
+    if (symlink(slave_name, link.c_str()) != 0) {
+        std::perror("fake_board: cannot make the link");
+        return false;
+    }
+    g_link = link;
+    g_master = master;
+    g_slave = slave;
+    g_gone = false;
+    std::thread(board_loop, master, ++g_generation).detach();
+    return true;
+}
+
+// A native-USB chip's reset: the port goes, and comes back g_return_ms later at
+// g_return_link, where the board then says `banner`; never when g_return_ms is -2 ("never").
+// The old terminal's loop has ended by then (it looks every 100 ms), so tests give it more.
+// Called with g_mutex held.
+void come_back_later(const std::string& banner) {
+    vanish();
+    if (g_return_ms == -2) return;
+    std::thread([banner, delay = g_return_ms, link = g_return_link.empty() ? g_link : g_return_link] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        {
+            std::lock_guard lock(g_mutex);
+            if (!open_terminal(link)) return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the studio opens it first
+        std::lock_guard lock(g_mutex);
+        if (!g_gone) write_all(g_master, banner);
+    }).detach();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,36 +175,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_link = argv[2];
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        std::perror("fake_board: no pseudo-terminal");
-        return 2;
-    }
-    const char* slave_name = ptsname(master);
-    // Held open so the terminal stays up between the studio's opens, and set raw so that
-    // the terminal itself echoes nothing: the echo is the prompt's.
-    const int slave = open(slave_name, O_RDWR | O_NOCTTY);
-    termios tio{};
-    tcgetattr(slave, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(slave, TCSANOW, &tio);
-    unlink(g_link.c_str());
-    if (symlink(slave_name, g_link.c_str()) != 0) {
-        std::perror("fake_board: cannot make the link");
-        return 2;
-    }
-    g_master = master;
-    g_slave = slave;
-    g_board.say = [master](const std::string& text) { write_all(master, text); };
-    g_board.later = [master](const std::string& text, std::chrono::milliseconds delay) {
-        std::thread([master, text, delay] {
+    if (!open_terminal(g_link)) return 2;
+    g_board.say = [](const std::string& text) { write_all(g_master, text); };
+    g_board.later = [](const std::string& text, std::chrono::milliseconds delay) {
+        std::thread([text, delay] {
             std::this_thread::sleep_for(delay);
             std::lock_guard lock(g_mutex);
-            if (!g_gone) write_all(master, text);
+            if (!g_gone) write_all(g_master, text);
         }).detach();
     };
     g_board.vanish = vanish;
-    std::thread(board_loop, master).detach();
+    g_board.leaves_on_reset = [] { return g_return_ms != -1; };
+    g_board.reenumerate = come_back_later;
     say("fake-board link " + g_link);
 
     for (std::string line; std::getline(std::cin, line);) {
@@ -177,6 +213,11 @@ int main(int argc, char** argv) {
                 if (g_board.vanish_after == 0 && !g_gone) vanish();  // unplugged already
             } else if (what == "garble") {
                 g_board.garble_file = value;
+            } else if (what == "leave") {
+                std::istringstream words(value);
+                std::string when;
+                words >> when >> g_return_link;
+                g_return_ms = when == "never" ? -2 : std::stoi(when);
             } else if (what == "refuse") {
                 g_board.refuse_file = value;
             } else if (what == "slow") {
@@ -201,7 +242,7 @@ int main(int argc, char** argv) {
     }
     if (!g_gone) {
         unlink(g_link.c_str());
-        close(slave);
+        close(g_slave);
     }
     _exit(0);
 }

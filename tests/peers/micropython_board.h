@@ -28,6 +28,10 @@ public:
     std::function<void(const std::string&)> say;
     std::function<void(const std::string&, std::chrono::milliseconds)> later;
     std::function<void()> vanish;
+    // On its reset the board leaves the bus when leaves_on_reset says so; reenumerate then
+    // takes the port away and says the banner once it is back.
+    std::function<bool()> leaves_on_reset;
+    std::function<void(const std::string&)> reenumerate;
 
     void feed(char c) {
         if (raw_) {
@@ -150,6 +154,11 @@ private:
 
     void boot() {
         const std::string rom = "ets Jul 29 2019 12:21:46\r\n\r\nrst:0x1 (POWERON_RESET),boot:0x13 (SPI_FAST_FLASH_BOOT)\r\n";
+        if (leaves_on_reset && leaves_on_reset()) {
+            reenumerate(rom + "MicroPython v1.22.2 on 2024-02-22; Generic ESP32-S3 module with ESP32S3\r\n🐠 Korvelt "
+                              "controller online\r\n");
+            return;
+        }
         switch (banner) {
             case Banner::full:
                 answer(rom + "MicroPython v1.22.2 on 2024-02-22; Generic ESP32 module with ESP32\r\n🐠 Korvelt controller online\r\n");

@@ -1,0 +1,117 @@
+// The installation's last steps: the board's reset and the wait for its start. A native-USB
+// chip leaves the bus when it resets and comes back, perhaps under another name; the run
+// waits for it rather than taking that for a failed upload.
+
+#include <chrono>
+#include <optional>
+
+#include "installer/hardware_installer.h"
+#include "installer/raw_repl.h"
+#include "serial/serial_link.h"
+#include "util/console.h"
+#include "util/utf8.h"
+
+namespace korvelt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double PORT_RETURN_SECONDS = 10;
+
+bool shows_startup(const std::string& text) {
+    return text.find("Korvelt") != std::string::npos || text.find("MicroPython") != std::string::npos;
+}
+
+}  // namespace
+
+std::string HardwareInstaller::usb_serial_number(const std::string& device) const {
+    try {
+        for (const serial::PortInfo& info : list_ports())
+            if (info.device == device) return info.serial_number;
+    } catch (const std::exception&) {
+        // Without the list the board can only come back under its old name.
+    }
+    return "";
+}
+
+std::optional<std::string> HardwareInstaller::wait_for_port_return(const std::string& device,
+                                                                   const std::string& serial_number) {
+    log("🔌 [RESET] " + device + " went away with the reset: waiting for the board to come back...");
+    const auto start = Clock::now();
+    const auto limit = pacing.bound(PORT_RETURN_SECONDS);
+    while (Clock::now() - start < limit) {
+        std::error_code ec;
+        std::optional<std::string> found;
+        if (fs::exists(device, ec)) {
+            found = device;
+        } else {
+            try {
+                found = port_with_serial(list_ports(), serial_number, device);
+            } catch (const std::exception&) {
+            }
+        }
+        if (found) {
+            log("🔌 [RESET] The board is back on " + *found + ".");
+            return found;
+        }
+        pump();
+        pacing.pause(0.1);
+    }
+    log("⚠️ [RESET] The board did not come back on USB within 10 s.");
+    return std::nullopt;
+}
+
+void HardwareInstaller::reset_and_wait_for_boot(const std::string& usb_port) {
+    const std::string serial_number = usb_serial_number(usb_port);
+    std::optional<std::string> board_port = usb_port;
+    log("🔄 [INSTALLER] Restarting ESP32 via machine.reset()...");
+    log("🐧 [RESET] Linux native serial backend");
+    try {
+        serial::SerialLink reset(usb_port, {.baud = 115200, .read_timeout = pacing.bound(3.0), .write_timeout = std::nullopt});
+        reset.write("\r\n");
+        pacing.pause(0.5);
+        reset.write("import machine\r\n");
+        pacing.pause(0.5);
+        console::line(raw_repl::mask_secret(utf8_drop_invalid(reset.read_available()), wifi_key));
+        reset.write("machine.reset()\r\n");
+        pacing.pause(4);
+    } catch (const serial::SerialError&) {
+        board_port = wait_for_port_return(usb_port, serial_number);
+    }
+
+    log("📡 [DEBUG] Listening for boot output...");
+    const auto start = Clock::now();
+    const auto limit = pacing.bound(40);
+    overlay_step("boot", "Waiting for controller startup...");
+    bool started = false;
+    std::optional<serial::SerialLink> boot;
+    while (board_port && Clock::now() - start < limit) {
+        try {
+            if (!boot) boot.emplace(*board_port, serial::SerialSettings{.baud = 115200,
+                                                                       .read_timeout = pacing.bound(1.0),
+                                                                       .write_timeout = std::nullopt});
+            const std::string data = boot->read(500);
+            if (!data.empty() && shows_startup(utf8_drop_invalid(data))) {
+                log("✅ [BOOT] Controller startup detected");
+                started = true;
+                break;
+            }
+        } catch (const serial::SerialError&) {
+            boot.reset();
+            board_port = wait_for_port_return(*board_port, serial_number);
+            continue;
+        }
+        if (flash_overlay) pump();
+        pacing.pause(0.1);
+    }
+    if (board_port && *board_port != usb_port) {
+        port = *board_port;  // the board lives there now, for the Wi-Fi road over USB too
+        selected_port = *board_port;
+    }
+    if (!started) log("⚠️ [BOOT] No startup message received, continuing...");
+}
+
+}  // namespace korvelt
