@@ -2,12 +2,15 @@
 #include "firmware/firmware_manager.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "firmware/firmware_database.h"
 #include "net/http_client.h"
+#include "util/ascii.h"
 #include "util/console.h"
 #include "util/convert.h"
 #include "util/json_text.h"
+#include "util/safe_file.h"
 #include "util/settings.h"
 
 namespace korvelt {
@@ -45,6 +48,32 @@ std::optional<std::string> expected_sha256(const Json& firmware) {
     const auto it = firmware.find("sha256");
     if (it == firmware.end() || it->is_null()) return std::nullopt;
     return it->is_string() ? it->get<std::string>() : dump_for_message(*it);
+}
+
+// Why a cached file is not the entry's image: not an image, or a size, checksum or digest
+// other than the catalogue's.
+std::optional<std::string> cached_image_failure(const fs::path& file, const Json& firmware) {
+    if (auto why = image_check_failure(file, expected_sha256(firmware))) return why;
+    const auto analysis = firmware.find("analysis");
+    if (analysis == firmware.end() || !analysis->is_object()) return std::nullopt;
+    std::error_code ec;
+    const auto size = analysis->find("image_size");
+    if (size != analysis->end() && size->is_number_integer() &&
+        fs::file_size(file, ec) != static_cast<std::uintmax_t>(size->get<long long>()))
+        return "its size differs from the catalogue's";
+    const auto checksum = analysis->find("checksum");
+    if (checksum == analysis->end()) return std::nullopt;
+    std::optional<unsigned> computed;
+    try {
+        computed = image_checksum(read_text_file(file));
+    } catch (const FileError& e) {
+        return e.what();
+    }
+    const std::string expected = checksum->is_string() ? ascii_lower(checksum->get<std::string>()) : "";
+    char have[8] = "";
+    if (computed) std::snprintf(have, sizeof have, "0x%02x", *computed);
+    if (!computed || expected != have) return "its checksum differs from the catalogue's";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -107,24 +136,25 @@ std::optional<Json> FirmwareManager::get_online_firmware(const std::string& chip
     return entry;
 }
 
-std::optional<fs::path> FirmwareManager::download_firmware(const Json& firmware) {
+std::optional<fs::path> FirmwareManager::download_firmware(const Json& firmware, const std::string& mcu) {
     const std::optional<std::string> url = text_member(firmware, "url");
     const std::optional<std::string> file = text_member(firmware, "file");
-    if (!url || url->empty() || !file || !is_plain_name(*file)) {
+    if (!url || url->empty() || !file || !is_plain_name(*file) || !is_plain_name(mcu)) {
         log("❌ [FIRMWARE] Invalid firmware data");
         return std::nullopt;
     }
     const std::optional<std::string> sha256 = expected_sha256(firmware);
+    const fs::path folder = cache_dir / mcu;  // one chip's image is never taken for another's
     try {
-        fs::create_directories(cache_dir);
+        fs::create_directories(folder);
     } catch (const fs::filesystem_error& e) {
         throw DownloadError(std::string("cannot create the firmware cache: ") + e.what());
     }
-    const fs::path target = cache_dir / *file;
+    const fs::path target = folder / *file;
 
     std::error_code ec;
     if (fs::exists(fs::symlink_status(target, ec))) {
-        const std::optional<std::string> why = image_check_failure(target, sha256);
+        const std::optional<std::string> why = cached_image_failure(target, firmware);
         if (!why) {
             log("✅ [FIRMWARE] Already cached: " + *file);
             return target;
@@ -134,7 +164,7 @@ std::optional<fs::path> FirmwareManager::download_firmware(const Json& firmware)
     }
 
     log("⬇️ [FIRMWARE] Downloading " + *file);
-    const fs::path part = fetch_into_folder(*url, cache_dir, download_limits);
+    const fs::path part = fetch_into_folder(*url, folder, download_limits);
     if (const std::optional<std::string> why = image_check_failure(part, sha256)) {
         fs::remove(part, ec);
         log("❌ [FIRMWARE] Image check failed: " + *why);

@@ -38,10 +38,13 @@ public:
     // The chosen element of controller["firmwares"], or nothing: waits, with the event loop
     // running and no grab, until the selector window is gone.
     std::optional<Json> open_firmware_selector(const Json& controller) override;
-    // The checked image of the entry in the cache folder, fetched when it is not there yet;
-    // nothing (logged) for an entry without a usable "url" or "file". Throws DownloadError
-    // when the image cannot be fetched, written or fails its check; no file is left then.
-    std::optional<std::filesystem::path> download_firmware(const Json& firmware) override;
+    // The checked image of the entry for the chip `mcu`, as <cache>/<mcu>/<file>: a cached
+    // file is taken only when its size and checksum are the catalogue's (its analysis's
+    // image_size and checksum, and sha256, where given), else it is fetched anew. Nothing
+    // (logged) for an entry without a usable "url" or "file", or an mcu that is no plain
+    // name. Throws DownloadError when the image cannot be fetched, written or fails its
+    // check; no file is left then.
+    std::optional<std::filesystem::path> download_firmware(const Json& firmware, const std::string& mcu) override;
     std::filesystem::path cache_folder() const override { return cache_dir; }
 
     // Images already on this machine: the flat information file in base_dir, the cache

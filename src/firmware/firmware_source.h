@@ -22,9 +22,10 @@ public:
     virtual std::optional<Json> get_online_firmware(const std::string& chip) = 0;
     // The firmware entry the user chose in a window of its own, or nothing.
     virtual std::optional<Json> open_firmware_selector(const Json& controller) = 0;
-    // The downloaded image's path, or nothing. Errors may be thrown.
-    virtual std::optional<std::filesystem::path> download_firmware(const Json& firmware) = 0;
-    // The folder the downloads land in; only images in it are flashed.
+    // The downloaded image's path for the chip `mcu` (an image of one name may differ from
+    // chip to chip), or nothing. Errors may be thrown.
+    virtual std::optional<std::filesystem::path> download_firmware(const Json& firmware, const std::string& mcu) = 0;
+    // The folder the downloads land in (one sub-folder per chip); only images in it are flashed.
     virtual std::filesystem::path cache_folder() const = 0;
 };
 

@@ -13,6 +13,7 @@
 
 #include "net/http_client.h"
 #include "util/ascii.h"
+#include "util/byte_order.h"
 #include "util/safe_file.h"
 
 namespace korvelt {
@@ -81,6 +82,26 @@ std::optional<std::string> image_check_failure(const fs::path& file, const std::
         return e.what();
     }
     return std::nullopt;
+}
+
+std::optional<unsigned> image_checksum(std::string_view bytes) {
+    constexpr size_t HEADER = 24;  // the common header and the ESP32 family's extension
+    constexpr size_t SEGMENT_HEADER = 8;  // load address, length
+    if (bytes.size() < HEADER || static_cast<unsigned char>(bytes[0]) != IMAGE_MAGIC) return std::nullopt;
+    const unsigned segments = static_cast<unsigned char>(bytes[1]);
+    unsigned sum = 0xEF;
+    size_t at = HEADER;
+    for (unsigned i = 0; i < segments; ++i) {
+        if (bytes.size() - at < SEGMENT_HEADER) return std::nullopt;
+        const size_t length = little_endian(bytes, at + 4, 4);
+        at += SEGMENT_HEADER;
+        if (bytes.size() - at < length) return std::nullopt;
+        for (const char c : bytes.substr(at, length)) sum ^= static_cast<unsigned char>(c);
+        at += length;
+    }
+    const size_t stored_at = at + 15 - at % 16;  // the checksum byte ends a 16-byte block
+    if (stored_at >= bytes.size()) return std::nullopt;
+    return sum;
 }
 
 fs::path fetch_into_folder(const std::string& url, const fs::path& folder, const DownloadLimits& limits) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace korvelt {
 
@@ -28,6 +29,10 @@ inline constexpr unsigned char IMAGE_MAGIC = 0xE9;
 // (64 hexadecimal digits, either case).
 std::optional<std::string> image_check_failure(const std::filesystem::path& file,
                                                const std::optional<std::string>& sha256);
+
+// The checksum esptool checks in an application image: 0xEF XORed with every byte of its
+// segments (after the 24-byte header). None when the bytes hold no complete image.
+std::optional<unsigned> image_checksum(std::string_view bytes);
 
 // Fetches `url` (HTTPS, redirects too) into a new file "<folder>/.firmware-XXXXXX.part" and
 // returns its path; throws DownloadError, leaving no file, when the transfer fails.

@@ -161,7 +161,7 @@ void FirmwareManager::download_firmware_from_server(const std::string& chip_type
         const std::optional<Json> controller = get_online_firmware(chip_type);
         if (!controller || !truthy(*controller)) return;
         const std::optional<Json> firmware = open_firmware_selector(*controller);
-        if (firmware) download_firmware(*firmware);
+        if (firmware) download_firmware(*firmware, chip_type);
     } catch (const std::exception& e) {
         log(std::string("❌ [FIRMWARE] Download failed: ") + e.what());
     }

@@ -51,12 +51,13 @@ std::string confidence_text(const Json& value) {
     return buffer;
 }
 
-// Only an image the firmware manager put into its cache is written to the board.
+// Only an image the firmware manager put into its cache (or a chip's folder in it) is
+// written to the board.
 void require_cached_image(const fs::path& image, const fs::path& cache) {
     std::error_code ec;
     const fs::path file = fs::weakly_canonical(image, ec);
     const fs::path folder = fs::weakly_canonical(cache, ec);
-    const bool inside = !ec && file.parent_path() == folder;
+    const bool inside = !ec && (file.parent_path() == folder || file.parent_path().parent_path() == folder);
     if (!inside || !fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0 || ec)
         throw std::runtime_error("the firmware image " + image.string() +
                                  " is not a non-empty file in the firmware cache; nothing was written");
@@ -161,7 +162,7 @@ bool HardwareInstaller::flash_firmware(const std::string& chip_type) {
     }
 
     flash_overlay->phase("download");
-    const std::optional<fs::path> firmware_cache_path = source->download_firmware(*selected_fw);
+    const std::optional<fs::path> firmware_cache_path = source->download_firmware(*selected_fw, chip_type);
     if (!firmware_cache_path || firmware_cache_path->empty()) {
         log("[INSTALLER] No firmware selected.");
         flash_overlay->close();

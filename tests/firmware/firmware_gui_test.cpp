@@ -289,20 +289,20 @@ TEST_F(FirmwareWindowTest, AnEmptyCacheIsFilledFromTheServer) {
         when_box_opens(parent, [&](ui::Toplevel picker) {
             for (const ui::Widget& w : descendants(picker))
                 if (w.is<ui::Button>()) offered.push_back(w.cget("text").str());
-            find_button(picker, (cache / "b.bin").string()).invoke();
+            find_button(picker, (cache / "esp32s3" / "b.bin").string()).invoke();
         });
     });
-    EXPECT_EQ(manager->get_firmware("esp32s3"), cache / "b.bin");
-    EXPECT_EQ(offered, std::vector<std::string>{(cache / "b.bin").string()});
-    EXPECT_EQ(read_file(cache / "b.bin"), IMAGE);
+    EXPECT_EQ(manager->get_firmware("esp32s3"), cache / "esp32s3" / "b.bin");
+    EXPECT_EQ(offered, std::vector<std::string>{(cache / "esp32s3" / "b.bin").string()});
+    EXPECT_EQ(read_file(cache / "esp32s3" / "b.bin"), IMAGE);
     EXPECT_NE(std::find(lines.begin(), lines.end(), LISTED), lines.end());
 
     // A server that cannot be had leaves the cache as it was.
-    fs::remove(cache / "b.bin");
+    fs::remove(cache / "esp32s3" / "b.bin");
     ScopedEnv gone("KORVELT_FIRMWARE_DB_HOST", "127.0.0.6:9");
     lines.clear();
     manager->download_firmware_from_server("esp32s3");
-    EXPECT_TRUE(fs::is_empty(cache));
+    EXPECT_TRUE(fs::is_empty(cache / "esp32s3"));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].rfind("❌ [FIRMWARE] Online database failed: ", 0), 0u);
 
@@ -315,7 +315,7 @@ TEST_F(FirmwareWindowTest, AnEmptyCacheIsFilledFromTheServer) {
         find_button(selector, CONFIRM).invoke();
     });
     manager->download_firmware_from_server("esp32s3");
-    EXPECT_TRUE(fs::is_empty(cache));
+    EXPECT_TRUE(fs::is_empty(cache / "esp32s3"));
     EXPECT_EQ(lines.back().rfind("❌ [FIRMWARE] Download failed: the downloaded image b.bin failed its check", 0), 0u)
         << lines.back();
 }

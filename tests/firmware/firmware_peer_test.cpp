@@ -28,15 +28,16 @@ protected:
     std::vector<std::string> lines;
     FirmwareManager manager{scratch / "program", [this](const std::string& line) { lines.push_back(line); }};
     fs::path cache = scratch / ".local/share/Korvelt/firmware_cache";
+    fs::path chip_cache = cache / "esp32s3";  // where the tests' chip keeps its images
 
     void SetUp() override { lines.clear(); }
     Json entry(const std::string& file, const std::string& path) const {
         return {{"version", "1.23.0"}, {"file", file}, {"url", service.url(path)}};
     }
-    // The names in the cache folder, hidden ones included.
+    // The names in the chip's cache folder, hidden ones included.
     std::vector<std::string> cached() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(cache)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(chip_cache)) names.push_back(e.path().filename().string());
         return names;
     }
 };
@@ -107,16 +108,16 @@ TEST_F(FirmwarePeerTest, ACatalogueThatCannotBeReadGivesOneLine) {
 
 TEST_F(FirmwarePeerTest, ADownloadIsCheckedAndThenCached) {
     service.serve("/images/s3.bin", IMAGE);
-    const auto path = manager.download_firmware(entry("s3.bin", "/images/s3.bin"));
+    const auto path = manager.download_firmware(entry("s3.bin", "/images/s3.bin"), "esp32s3");
     ASSERT_TRUE(path);
-    EXPECT_EQ(*path, cache / "s3.bin");
+    EXPECT_EQ(*path, chip_cache / "s3.bin");
     EXPECT_EQ(read_file(*path), IMAGE);
     EXPECT_EQ(lines, (std::vector<std::string>{"⬇️ [FIRMWARE] Downloading s3.bin",
-                                               "✅ [FIRMWARE] Download complete: " + (cache / "s3.bin").string()}));
+                                               "✅ [FIRMWARE] Download complete: " + (chip_cache / "s3.bin").string()}));
     EXPECT_EQ(service.requests().back().second, "") << "no User-Agent of its own";
 
     lines.clear();
-    EXPECT_EQ(manager.download_firmware(entry("s3.bin", "/images/s3.bin")), cache / "s3.bin");
+    EXPECT_EQ(manager.download_firmware(entry("s3.bin", "/images/s3.bin"), "esp32s3"), chip_cache / "s3.bin");
     EXPECT_EQ(lines, std::vector<std::string>{"✅ [FIRMWARE] Already cached: s3.bin"});
     EXPECT_EQ(service.requests().size(), 1u) << "a cache hit sends nothing";
     EXPECT_EQ(cached(), std::vector<std::string>{"s3.bin"});
@@ -130,12 +131,12 @@ TEST_F(FirmwarePeerTest, ADigestInTheCatalogueMustMatch) {
         write_file(tmp / "x", IMAGE);
         return file_sha256(tmp / "x");
     }();
-    EXPECT_EQ(manager.download_firmware(good), cache / "s3.bin");
+    EXPECT_EQ(manager.download_firmware(good, "esp32s3"), chip_cache / "s3.bin");
     // The cached image is checked against the digest too: one of another digest is fetched again.
     Json other = good;
     other["sha256"] = std::string(64, 'a');
     lines.clear();
-    EXPECT_THROW(manager.download_firmware(other), DownloadError);
+    EXPECT_THROW(manager.download_firmware(other, "esp32s3"), DownloadError);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "❌ [FIRMWARE] Image check failed: s3.bin: its SHA-256 differs from the catalogue's",
                          "⬇️ [FIRMWARE] Downloading s3.bin",
@@ -172,28 +173,28 @@ TEST_F(FirmwarePeerTest, AFailedDownloadLeavesNoImage) {
     for (const Case& c : cases) {
         const auto started = std::chrono::steady_clock::now();
         try {
-            manager.download_firmware({{"file", "a.bin"}, {"url", c.url}});
+            manager.download_firmware({{"file", "a.bin"}, {"url", c.url}}, "esp32s3");
             ADD_FAILURE() << c.name << ": no error";
         } catch (const DownloadError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.reason_start, 0), 0u) << c.name << ": " << e.what();
         }
         EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.name;
-        EXPECT_TRUE(fs::is_empty(cache)) << c.name;
+        EXPECT_TRUE(fs::is_empty(chip_cache)) << c.name;
     }
 }
 
 TEST_F(FirmwarePeerTest, ABrokenCachedFileIsReplaced) {
-    fs::create_directories(cache);
-    write_file(cache / "s3.bin", "half an ima");
+    fs::create_directories(chip_cache);
+    write_file(chip_cache / "s3.bin", "half an ima");
     service.serve("/s3.bin", IMAGE);
-    EXPECT_EQ(manager.download_firmware(entry("s3.bin", "/s3.bin")), cache / "s3.bin");
-    EXPECT_EQ(read_file(cache / "s3.bin"), IMAGE);
+    EXPECT_EQ(manager.download_firmware(entry("s3.bin", "/s3.bin"), "esp32s3"), chip_cache / "s3.bin");
+    EXPECT_EQ(read_file(chip_cache / "s3.bin"), IMAGE);
     EXPECT_EQ(lines.front(), "❌ [FIRMWARE] Image check failed: s3.bin: its first byte is 0x68, not the image magic 0xE9");
 
     // A redirect on the same https server is followed.
-    fs::remove(cache / "s3.bin");
+    fs::remove(chip_cache / "s3.bin");
     service.redirect("/latest.bin", service.url("/s3.bin"));
-    EXPECT_EQ(manager.download_firmware(entry("s3.bin", "/latest.bin")), cache / "s3.bin");
+    EXPECT_EQ(manager.download_firmware(entry("s3.bin", "/latest.bin"), "esp32s3"), chip_cache / "s3.bin");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // image report, the image check, the manager's folders and lines, and the local images.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "firmware/firmware_database.h"
@@ -10,6 +11,7 @@
 #include "firmware/image_info.h"
 #include "support/scoped_env.h"
 #include "support/tk_fixture.h"
+#include "util/ascii.h"
 #include "util/json_text.h"
 
 using namespace korvelt;
@@ -210,22 +212,79 @@ TEST_F(ManagerTest, UnusableEntriesAreRefusedWithoutARequest) {
     };
     for (const Json& entry : entries) {
         lines.clear();
-        EXPECT_EQ(manager.download_firmware(entry), std::nullopt) << entry.dump();
+        EXPECT_EQ(manager.download_firmware(entry, "esp32"), std::nullopt) << entry.dump();
         EXPECT_EQ(lines, std::vector<std::string>{"❌ [FIRMWARE] Invalid firmware data"}) << entry.dump();
+    }
+    for (const std::string mcu : {"", "..", "a/b"}) {
+        lines.clear();
+        EXPECT_EQ(manager.download_firmware({{"url", "https://127.0.0.1:9/a.bin"}, {"file", "a.bin"}}, mcu), std::nullopt);
+        EXPECT_EQ(lines, std::vector<std::string>{"❌ [FIRMWARE] Invalid firmware data"}) << mcu;
     }
     EXPECT_TRUE(fs::is_empty(cache));
 }
 
-TEST_F(ManagerTest, AGoodCachedImageIsTakenAsItIs) {
+// An image of one segment whose checksum byte closes its 16-byte block, as esptool writes it.
+std::string one_segment_image(const std::string& data) {
+    std::string image = std::string("\xE9\x01\x02\x20", 4) + std::string(20, '\0');
+    const auto length = static_cast<unsigned>(data.size());
+    image += std::string(4, '\0') + std::string{static_cast<char>(length & 0xFF), static_cast<char>(length >> 8), 0, 0};
+    image += data;
+    while (image.size() % 16 != 15) image += '\0';
+    unsigned sum = 0xEF;
+    for (const char c : data) sum ^= static_cast<unsigned char>(c);
+    return image + static_cast<char>(sum);
+}
+
+TEST(ImageChecksum, TheSegmentsXoredWithTheSeed) {
+    const std::string image = one_segment_image("abcdefgh");
+    unsigned sum = 0xEF;
+    for (const char c : std::string("abcdefgh")) sum ^= static_cast<unsigned char>(c);
+    EXPECT_EQ(image_checksum(image), sum);
+    EXPECT_EQ(image_checksum(image.substr(0, image.size() - 1)), std::nullopt) << "no checksum byte";
+    EXPECT_EQ(image_checksum(image.substr(0, 30)), std::nullopt) << "a segment cut short";
+    EXPECT_EQ(image_checksum("\x68" + image.substr(1)), std::nullopt) << "no image magic";
+}
+
+// The cache keeps each chip's images apart, and a cached file is taken only when it is the
+// catalogue's image; any other is fetched again (nothing listens on port 9, so a fetch fails).
+TEST_F(ManagerTest, ACachedImageIsTakenOnlyForItsChipAndWithTheCataloguesSizeAndChecksum) {
     FirmwareManager manager(scratch.path(), collect);
-    fs::remove_all(cache);  // recreated by the download
-    fs::create_directories(cache);
-    write_file(cache / "a.bin", IMAGE);
-    lines.clear();
-    // Nothing listens on port 9: a request would fail.
-    const auto path = manager.download_firmware({{"url", "https://127.0.0.1:9/a.bin"}, {"file", "a.bin"}});
-    EXPECT_EQ(path, cache / "a.bin");
-    EXPECT_EQ(lines, std::vector<std::string>{"✅ [FIRMWARE] Already cached: a.bin"});
+    const std::string image = one_segment_image("abcdefgh");
+    char checksum[8];
+    std::snprintf(checksum, sizeof checksum, "0x%02x", *image_checksum(image));
+    fs::create_directories(cache / "esp32s3");
+    write_file(cache / "esp32s3" / "a.bin", image);
+    const std::string fetch = "⬇️ [FIRMWARE] Downloading a.bin";
+    struct Case {
+        const char* what;
+        std::string mcu;
+        Json analysis;  // null: none
+        std::vector<std::string> lines;  // a taken file: only "Already cached"
+    };
+    const Case cases[] = {
+        {"its own chip", "esp32s3", nullptr, {"✅ [FIRMWARE] Already cached: a.bin"}},
+        {"size and checksum match", "esp32s3", {{"image_size", 48}, {"checksum", ascii_upper(checksum).replace(0, 2, "0x")}},
+         {"✅ [FIRMWARE] Already cached: a.bin"}},
+        {"another chip", "esp32c61", nullptr, {fetch}},
+        {"another size", "esp32s3", {{"image_size", 47}, {"checksum", checksum}},
+         {"❌ [FIRMWARE] Image check failed: a.bin: its size differs from the catalogue's", fetch}},
+        {"another checksum", "esp32s3", {{"image_size", 48}, {"checksum", "0x00"}},
+         {"❌ [FIRMWARE] Image check failed: a.bin: its checksum differs from the catalogue's", fetch}},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        Json entry = {{"url", "https://127.0.0.1:9/a.bin"}, {"file", "a.bin"}};
+        if (!c.analysis.is_null()) entry["analysis"] = c.analysis;
+        std::optional<fs::path> path;
+        try {
+            path = manager.download_firmware(entry, c.mcu);
+        } catch (const DownloadError&) {
+        }
+        EXPECT_EQ(lines, c.lines) << c.what;
+        const bool taken = c.lines.size() == 1 && c.lines[0].rfind("✅", 0) == 0;
+        EXPECT_EQ(path, taken ? std::optional<fs::path>(cache / "esp32s3" / "a.bin") : std::nullopt) << c.what;
+        EXPECT_EQ(read_file(cache / "esp32s3" / "a.bin"), image) << c.what;
+    }
 }
 
 TEST_F(ManagerTest, TheInformationFile) {

@@ -51,7 +51,7 @@ public:
         if (s_.while_choosing) s_.while_choosing();
         return s_.choice;
     }
-    std::optional<fs::path> download_firmware(const Json& firmware) override {
+    std::optional<fs::path> download_firmware(const Json& firmware, const std::string&) override {
         if (!s_.download) return std::nullopt;
         fs::create_directories(s_.cache);
         const fs::path target = s_.cache / firmware.at("file").get<std::string>();

@@ -229,7 +229,7 @@ TEST_F(Installation, TheFirmwareManagerBringsOnlyACheckedImageToTheFlash) {
                                     {"firmwares", Json::array({{{"version", "1.21"}, {"file", "old.bin"}, {"url", service.url("/old.bin")}},
                                                                {{"version", "1.22"}, {"file", "ESP32_GENERIC-v1.22.bin"},
                                                                 {"url", service.url("/esp32/v1.22.bin")}}})}}}}}});
-    const fs::path cached = scratch / ".local/share/Korvelt/firmware_cache/ESP32_GENERIC-v1.22.bin";
+    const fs::path cached = scratch / ".local/share/Korvelt/firmware_cache/esp32/ESP32_GENERIC-v1.22.bin";
     // Picks the second build whenever the selector opens.
     std::function<void()> choose_second = [&] {
         tk::after(20, [&] {
