@@ -5,6 +5,7 @@
 #include "firmware/firmware_database.h"
 #include "firmware/flash_addresses.h"
 #include "firmware/image_info.h"
+#include "util/ascii.h"
 #include "util/clock.h"
 #include "util/convert.h"
 #include "util/settings.h"
@@ -43,6 +44,14 @@ void print_success_output(std::ostream& out, const std::string& output) {
     }
 }
 
+// The chip's name as MCU ids write it: "ESP32-S3" is "esp32s3".
+std::string chip_key(const std::string& name) {
+    std::string key;
+    for (const char c : ascii_lower(name))
+        if (c != '-' && c != '_' && c != ' ') key += c;
+    return key;
+}
+
 void annotate_entry(std::ostream& out, const AnnotatorPaths& paths, const std::string& mcu_id,
                     const std::optional<std::string>& flash_address, Json& firmware, Counts& counts) {
     require_object(firmware, "a firmware entry of " + mcu_id);
@@ -67,6 +76,11 @@ void annotate_entry(std::ostream& out, const AnnotatorPaths& paths, const std::s
         out << "   ✅ esptool image-info erfolgreich\n";
         Json analysis = parse_esptool_output(inspection.output);
         if (flash_address) analysis["flash_address"] = *flash_address;
+        // Another chip's image under this id would be flashed onto the wrong board: say so.
+        const auto chip = analysis.find("detected_chip");
+        if (chip != analysis.end() && chip->is_string() && chip_key(chip->get<std::string>()) != chip_key(mcu_id))
+            out << "   ⚠️ " << local->filename().string() << " is listed under \"" << mcu_id
+                << "\", but esptool reports an " << chip->get<std::string>() << " image\n";
         firmware["analysis"] = analysis;
         print_success_output(out, inspection.output);
     } else {
