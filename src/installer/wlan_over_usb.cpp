@@ -1,5 +1,7 @@
 #include "installer/wlan_over_usb.h"
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "installer/raw_repl.h"
@@ -7,6 +9,24 @@
 #include "util/console.h"
 
 namespace korvelt {
+
+namespace {
+
+// Up to 1000 bytes within `limit`, ended early by the board's closing frame: an answering
+// board costs no wait.
+std::string read_reply(serial::SerialLink& link, std::chrono::milliseconds limit) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + limit;
+    std::string reply;
+    while (reply.size() < 1000 && raw_repl::judge_reply(reply).kind != raw_repl::Reply::clean) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) break;
+        reply += link.read_up_to(1000 - reply.size(), std::min(left, std::chrono::milliseconds(20)));
+    }
+    return reply;
+}
+
+}  // namespace
 
 std::optional<std::string> wlan_refusal(std::string_view reply, const std::string& port) {
     switch (raw_repl::judge_reply(reply).kind) {
@@ -33,7 +53,7 @@ void write_wlan_over_usb(const std::string& port, const std::string& ssid, const
     pacing.pause(0.5);
     link.write(raw_repl::RUN);
     pacing.pause(1.0);
-    const std::string reply = link.read(1000);
+    const std::string reply = read_reply(link, pacing.bound(2.0));
     const std::optional<std::string> refusal = wlan_refusal(reply, port);
     console::line("RAW Antwort: " + std::to_string(reply.size()) + " Bytes, " +
                   (refusal ? "not the board's confirmation" : "wlan.json written") +

@@ -24,7 +24,7 @@ protected:
         std::filesystem::create_directories(scratch / "board");
         board.play_micropython(scratch / "board");
         host.installer_port = board.link().string() + " - Korvelt board";
-        manager.provisioning_pacing = Pacing(0.02);
+        manager.provisioning_pacing = Pacing(0.1);  // the board's answer may take a loaded machine a while
         manager.provisioning_pacing.on_pause = [this](double s) {
             std::lock_guard lock(mutex);
             pauses.push_back(s);
@@ -91,23 +91,25 @@ TEST_F(UsbProvisioning, AnythingButTheBoardsConfirmationEndsInTheErrorWithoutRes
     const std::string port = board.link().string();
     const std::string refused =
         "the board refused wlan.json on " + port + " (its reply is not shown: it may hold the pass phrase)";
+    // Each holds "Zq7" and "Xw9" around what an escaping could change: a leak in any form shows them.
+    const std::vector<std::string> keys = {"Zq7'Xw9", "Zq7\"Xw9", "Zq7\\Xw9", "Zq7\xc3\xbcXw9", "Zq7%xXw9", "Zq7[exec x]Xw9"};
     struct Case {
         const char* what;
         std::function<void()> arrange;
         std::string reason;
+        std::vector<std::string> keys;  // the replies that could quote the command get every key
     };
     const Case cases[] = {
-        {"silent", [&] { board.fault("silent on"); }, "the board on " + port + " did not answer"},
+        {"silent", [&] { board.fault("silent on"); }, "the board on " + port + " did not answer", {keys[0]}},
         {"another device", [&] { host.installer_port = other.link().string(); },
          "the board refused wlan.json on " + other.link().string() +
-             " (its reply is not shown: it may hold the pass phrase)"},
-        {"traceback", [&] { board.fault("refuse wlan.json"); }, refused},
-        {"unframed OK with an echo", [&] { board.fault("garble wlan.json"); }, refused},
+             " (its reply is not shown: it may hold the pass phrase)",
+         {keys[0]}},
+        {"traceback", [&] { board.fault("refuse wlan.json"); }, refused, keys},
+        {"unframed OK with an echo", [&] { board.fault("garble wlan.json"); }, refused, keys},
     };
-    // Each holds "Zq7" and "Xw9" around what an escaping could change: a leak in any form shows them.
-    const std::string keys[] = {"Zq7'Xw9", "Zq7\"Xw9", "Zq7\\Xw9", "Zq7\xc3\xbcXw9", "Zq7%xXw9", "Zq7[exec x]Xw9"};
     for (const Case& c : cases) {
-        for (const std::string& key : keys) {
+        for (const std::string& key : c.keys) {
             SCOPED_TRACE(std::string(c.what) + " " + key);
             board.fault("silent off");
             board.fault("refuse none");

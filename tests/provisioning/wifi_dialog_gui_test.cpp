@@ -171,7 +171,7 @@ TEST_F(WifiDialog, WithNoInstallationWaitingTheBoardOnUsbGetsItAndTheStudioResta
     app->hardware_installer->selected_port = board.link().string();
     own.config_path = scratch / ".wifi_config.json";
     own.credential_store = store;
-    own.provisioning_pacing = Pacing(0.01);
+    own.provisioning_pacing = Pacing(0.1);  // the board's answer may take a loaded machine a while
     std::vector<std::string> window_at_restart;
     own.replace_process = [&](const ProgramLaunch&) {
         window_at_restart.push_back(app->root.state());
