@@ -88,15 +88,15 @@ void HardwareNetworkManager::delete_active_template() {
     app_.update_ring("SAVING", true);
     app_.log_message("⚡ Requesting hardware-level JSON profile wipe...", "info");
     start_worker("template deletion", [reporter = reporter_, address] {
-                     const net::HttpResponse reply = net::controller_exchange(net::DELETE_ACTIVE_TEMPLATE, address);
-                     if (reply.answered && reply.status == 200)
-                         reporter->log("✓ Success: Active JSON schedules purged from controller flash.", "ok");
-                     else if (reply.answered)
-                         reporter->log("❌ Delete request denied by controller firmware.", "err");
-                     else
-                         reporter->log("❌ Wipe failed: " + reply.error, "err");
-                     reporter->ring_ready();
-                 });
+        const net::HttpResponse reply = net::controller_exchange(net::DELETE_ACTIVE_TEMPLATE, address);
+        if (reply.answered && reply.status == 200)
+            reporter->log("✓ Success: Active JSON schedules purged from controller flash.", "ok");
+        else if (reply.answered)
+            reporter->log("❌ Delete request denied by controller firmware.", "err");
+        else
+            reporter->log("❌ Wipe failed: " + reply.error, "err");
+        reporter->ring_ready();
+    });
 }
 
 void HardwareNetworkManager::sync_hardware_time() {

@@ -21,6 +21,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double PORT_RETURN_SECONDS = 10;
 
+// A port that failed but is still there did not leave the bus: that failure is the run's.
+bool still_there(const std::string& device) {
+    std::error_code ec;
+    return fs::exists(device, ec);
+}
+
 bool shows_startup(const std::string& text) {
     return text.find("Korvelt") != std::string::npos || text.find("MicroPython") != std::string::npos;
 }
@@ -43,9 +49,8 @@ std::optional<std::string> HardwareInstaller::wait_for_port_return(const std::st
     const auto start = Clock::now();
     const auto limit = pacing.bound(PORT_RETURN_SECONDS);
     while (Clock::now() - start < limit) {
-        std::error_code ec;
         std::optional<std::string> found;
-        if (fs::exists(device, ec)) {
+        if (still_there(device)) {
             found = device;
         } else {
             try {
@@ -79,6 +84,7 @@ void HardwareInstaller::reset_and_wait_for_boot(const std::string& usb_port) {
         reset.write("machine.reset()\r\n");
         pacing.pause(4);
     } catch (const serial::SerialError&) {
+        if (still_there(usb_port)) throw;
         board_port = wait_for_port_return(usb_port, serial_number);
     }
 
@@ -100,6 +106,7 @@ void HardwareInstaller::reset_and_wait_for_boot(const std::string& usb_port) {
                 break;
             }
         } catch (const serial::SerialError&) {
+            if (still_there(*board_port)) throw;
             boot.reset();
             board_port = wait_for_port_return(*board_port, serial_number);
             continue;

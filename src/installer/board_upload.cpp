@@ -1,8 +1,7 @@
 // The installation after the flash: the board files and the Wi-Fi file through the raw REPL,
 // then (installer/board_boot.cpp) the reset and the wait for the board's start, and the
-// restart offer. The board is paced by
-// fixed pauses, and each of its answers is checked: a board that stays silent or refuses a
-// file ends the run with "Upload Error".
+// restart offer. The board is paced by fixed pauses, and each of its answers is checked: a
+// board that stays silent or refuses a file ends the run with "Upload Error".
 
 #include <algorithm>
 #include <chrono>
@@ -19,7 +18,6 @@
 #include "util/console.h"
 #include "util/convert.h"
 #include "util/safe_file.h"
-#include "util/utf8.h"
 
 namespace korvelt {
 

@@ -127,7 +127,8 @@ private:
     // true when the installation came through.
     bool upload_board_files();
     // The reset and the boot wait (installer/board_boot.cpp); a board that leaves the bus and
-    // does not come back is no failure: the run completes without its start banner.
+    // does not come back is no failure: the run completes without its start banner. A port
+    // that fails and is still there throws serial::SerialError, as before.
     void reset_and_wait_for_boot(const std::string& usb_port);
     std::string usb_serial_number(const std::string& device) const;
     // The port the board came back on within 10 s: the same path, or a ttyACM or ttyUSB port

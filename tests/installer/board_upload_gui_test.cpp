@@ -213,6 +213,16 @@ TEST_F(BoardUpload, EveryBoardOrPortFaultEndsInUploadErrorWithTheStudioRunning) 
     };
     // "Zq7" and "Xw9" survive every escaping: a leak in any form shows them.
     const std::string key = "Zq7'\"\\\xc3\xbc%x[exec x]Xw9";
+    // The board's fault on the Wi-Fi step, which the dialog reaches with that pass phrase.
+    const auto with_wifi = [&](const std::string& fault) {
+        return [&, fault](FakeBoard& b) {
+            b.fault(fault);
+            installer->repair_mode = false;
+            answer_wifi_dialog("Reef", key);
+        };
+    };
+    const std::string wlan_refused =
+        "the board refused wlan.json on " + port + " (its reply is not shown: it may hold the pass phrase)";
     const std::vector<Case> cases{
         {"port missing", [](FakeBoard& b) { b.fault("vanish 0"); }, port + ": No such file or directory"},
         {"port vanishes", [](FakeBoard& b) { b.fault("vanish 1"); }, port + ": the port went away"},
@@ -238,20 +248,8 @@ TEST_F(BoardUpload, EveryBoardOrPortFaultEndsInUploadErrorWithTheStudioRunning) 
              write_file(installer->main_path, std::string(30000, 'a'));
          },
          port + ": write timed out after "},
-        {"wlan.json refused",
-         [&](FakeBoard& b) {
-             b.fault("refuse wlan.json");
-             installer->repair_mode = false;
-             answer_wifi_dialog("Reef", key);
-         },
-         "the board refused wlan.json on " + port + " (its reply is not shown: it may hold the pass phrase)"},
-        {"wlan.json answered unframed, with the command's echo",
-         [&](FakeBoard& b) {
-             b.fault("garble wlan.json");
-             installer->repair_mode = false;
-             answer_wifi_dialog("Reef", key);
-         },
-         "the board refused wlan.json on " + port + " (its reply is not shown: it may hold the pass phrase)"},
+        {"wlan.json refused", with_wifi("refuse wlan.json"), wlan_refused},
+        {"wlan.json answered unframed, with the command's echo", with_wifi("garble wlan.json"), wlan_refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
