@@ -19,8 +19,16 @@ namespace {
 const std::vector<std::string> REQUEST_HEADERS = {"User-Agent: Korvelt-HardwareAnalyzer/1.0",
                                                   "Accept: application/json"};
 
+// A board's answer is at most this large; a longer one is no WLED document.
+constexpr std::size_t MAX_ANSWER_BYTES = 1 << 20;
+
 std::optional<Json> exchange(net::HttpRequest request, double timeout) {
+    // `timeout` for connecting and for each wait for data; a slow board's answer in pieces
+    // may take five times that in all.
     request.timeout = std::chrono::milliseconds(std::llround(std::max(timeout, 0.001) * 1000));
+    request.stall_timeout = request.timeout;
+    request.total_timeout = 5 * request.timeout;
+    request.max_body = MAX_ANSWER_BYTES;
     request.stop_on_interrupt = true;
     const net::HttpResponse response = net::http_exchange(request);
     if (response.interrupted) throw Interrupted{};

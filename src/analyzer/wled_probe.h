@@ -11,7 +11,8 @@
 namespace korvelt::analyzer {
 
 // One exchange with the analyzer's User-Agent and "Accept: application/json", `timeout`
-// seconds for connecting and for the whole answer. The answer's top-level object (invalid
+// seconds for connecting and for each wait for data, five times that in all, and an answer
+// of at most 1 MiB. The answer's top-level object (invalid
 // UTF-8 read as U+FFFD), or nothing for any failure or any other value. Never throws but
 // Interrupted.
 std::optional<Json> query_json(const std::string& url, double timeout = 2.0);

@@ -8,6 +8,7 @@
 #include "assistant/prompt_dialog.h"
 #include "assistant/review_popup.h"
 #include "sidebars/mode_sidebar.h"
+#include "tk/off_gui.h"
 #include "ui/text_box.h"
 #include "util/paths.h"
 
@@ -15,12 +16,21 @@ namespace korvelt {
 
 void VantorApp::open_ai_prompt_dialog() { open_prompt_dialog(*host_link_); }
 
-// Runs on the GUI thread, the AI request included; the popup stands when it returns.
-void VantorApp::open_ai_review_popup(const std::string& text_input) {
-    const std::optional<Json> calculated_steps = plan_light_curve(
-        text_input, LightCurveService::from_settings(),
-        [this](const std::string& message, const std::string& level) { log_message(message, level); });
+// The AI request runs beside the window's events; the popup stands when this returns.
+bool VantorApp::open_ai_review_popup(const std::string& text_input) {
+    const auto run = ai_review_.begin();
+    if (!run) {
+        log_message("[WARN] An AI request is already running; wait for its review.", "warn");
+        return false;
+    }
+    const LightCurveService service = LightCurveService::from_settings();
+    const std::optional<Json> calculated_steps = tk::run_off_gui([&] {
+        return plan_light_curve(text_input, service, [this](const std::string& message, const std::string& level) {
+            log_message(message, level);
+        });
+    });
     if (calculated_steps) open_review_popup(*host_link_, text_input, *calculated_steps);
+    return true;
 }
 
 void VantorApp::start_microphone_dictation() {

@@ -180,7 +180,7 @@ public:
     // The assistant (app/assistant.cpp); post, update_ring and log_message serve dictation too.
     void set_prompt_box(const std::string& path) override { app_.entry_ai_prompt = path; }
     void start_microphone_dictation() override { app_.start_microphone_dictation(); }
-    void open_ai_review_popup(const std::string& text_input) override { app_.open_ai_review_popup(text_input); }
+    bool open_ai_review_popup(const std::string& text_input) override { return app_.open_ai_review_popup(text_input); }
     std::filesystem::path presets_folder() const override { return app_.presets_dir; }
     std::filesystem::path last_path_file() const override;
     void add_assistant_profile(const ModePtr& mode) override;

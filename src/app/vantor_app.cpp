@@ -22,6 +22,7 @@
 #include "ui/image.h"
 #include "util/console.h"
 #include "util/paths.h"
+#include "util/process.h"
 
 namespace korvelt {
 
@@ -146,6 +147,7 @@ void VantorApp::_hide_tooltip() {
 }
 
 void on_app_close() {
+    end_running_children();  // an esptool or a scan a worker waits for would hold its port on
     if (tk::initialized()) {
         tk::try_call({"wm", "withdraw", "."});
         tk::try_call({"destroy", "."});

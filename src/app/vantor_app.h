@@ -29,6 +29,7 @@
 #include "ui/window.h"
 #include "util/clock.h"
 #include "util/json.h"
+#include "util/single_run.h"
 
 namespace korvelt {
 
@@ -108,7 +109,7 @@ public:
     // The light-curve assistant (app/assistant.cpp): the prompt dialog, the review of a
     // description (its plan, then the review popup) and voice dictation into the dialog.
     void open_ai_prompt_dialog();
-    void open_ai_review_popup(const std::string& text_input);
+    bool open_ai_review_popup(const std::string& text_input);
     void start_microphone_dictation();
 
     // Biotope templates (app/templates.cpp): a biotope's profile made or selected, the
@@ -277,6 +278,7 @@ private:
     BoardSearchReporterPtr board_search_;  // the discovery's and the time sync's way back
     std::vector<std::pair<std::string, std::string>> restore_log_;
     bool restore_loaded_anything_ = true;
+    SingleRun ai_review_;  // the AI request waits with the window answering
     LogSink log_;
 };
 

@@ -71,6 +71,7 @@ Json ask_light_curve(std::string_view text_input, const LightCurveService& servi
     if (service.key) request.headers.push_back("x-goog-api-key: " + *service.key);
     request.timeout = service.wait;
     request.stall_timeout = service.wait;
+    request.total_timeout = 2 * service.wait;  // a service trickling its answer is given up too
     const net::HttpResponse response = net::http_exchange(request);
     if (!response.answered) throw LightCurveError(net::redacted(response.error, *service.url, service.key));
     if (response.status >= 400) throw LightCurveError("HTTP error " + std::to_string(response.status));

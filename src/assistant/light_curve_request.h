@@ -18,7 +18,7 @@ namespace korvelt {
 struct LightCurveService {
     std::optional<std::string> url;
     std::optional<std::string> key;
-    std::chrono::milliseconds wait{6000};  // for connecting and for each wait for data
+    std::chrono::milliseconds wait{6000};  // for connecting and for each wait for data; twice it in all
 
     static LightCurveService from_settings();
 };

@@ -63,8 +63,8 @@ void open_prompt_dialog(AssistantHost& host) {
                                     {"height", 30}});
     // A review that fails keeps the dialog open with its text.
     btn_send.configure({{"command", [&host, text_prompt, prompt_win]() mutable {
-                             host.open_ai_review_popup(py_strip(text_prompt.get("1.0", "end")));
-                             prompt_win.destroy();
+                             if (host.open_ai_review_popup(py_strip(text_prompt.get("1.0", "end"))))
+                                 prompt_win.destroy();
                          }}});
     btn_send.grid({{"row", 0}, {"column", 0}, {"padx", {0, 4}}, {"sticky", "ew"}});
 

@@ -15,7 +15,7 @@ namespace korvelt {
 struct SpeechService {
     std::optional<std::string> url;
     std::optional<std::string> key;
-    std::chrono::milliseconds wait{30000};  // for the whole request
+    std::chrono::milliseconds wait{20000};  // for the whole request
 
     static SpeechService from_settings();
 };

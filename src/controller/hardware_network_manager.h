@@ -19,6 +19,7 @@
 #include "util/json.h"
 #include "util/pacing.h"
 #include "util/self_restart.h"
+#include "util/single_run.h"
 
 namespace korvelt {
 
@@ -68,7 +69,8 @@ public:
     std::vector<std::string> scan_wifi_linux() const;
     std::vector<std::string> scan_wifi_windows() const;
     std::vector<std::string> scan_wifi_macos() const;
-    // The dialog's scan button: found names replace the network box's list and text.
+    // The dialog's scan button: found names replace the network box's list and text. The
+    // scan runs beside the window's events; a press meanwhile logs a warn line.
     void refresh_wifi_list();
 
     // The Wi-Fi dialog (provisioning/wifi_dialog.cpp), GUI thread. Returns once the dialog
@@ -114,6 +116,7 @@ public:
         std::optional<std::string> controller_ip, serial_port;
         std::atomic<bool> is_scanning{false};
         std::atomic<bool> provisioning{false};  // a board is being given its Wi-Fi over USB
+        SingleRun wifi_scan;                     // the dialog's scan, GUI thread
     };
 
     struct WifiDialog;

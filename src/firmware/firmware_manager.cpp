@@ -6,6 +6,7 @@
 
 #include "firmware/firmware_database.h"
 #include "net/http_client.h"
+#include "tk/off_gui.h"
 #include "util/ascii.h"
 #include "util/console.h"
 #include "util/convert.h"
@@ -16,7 +17,6 @@
 namespace korvelt {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -102,11 +102,12 @@ std::optional<Json> FirmwareManager::load_online_database() const {
         request.refused = "KORVELT_FIRMWARE_DB_HOST is no host[:port]";
     request.url = "https://" + host + CATALOGUE_PATH;
     request.headers = {"User-Agent: Korvelt-Firmware-Manager/1.0"};
-    request.timeout = 10s;
-    request.stall_timeout = 10s;
+    request.timeout = catalogue_limits.connect;
+    request.stall_timeout = catalogue_limits.stall;
+    request.total_timeout = catalogue_limits.total;
     request.protocols = "https";
     request.follow_redirects = true;
-    const net::HttpResponse response = net::http_exchange(request);
+    const net::HttpResponse response = tk::run_off_gui([&] { return net::http_exchange(request); });
     try {
         if (!response.answered) throw std::runtime_error(response.error);
         if (response.status < 200 || response.status > 299)
@@ -164,7 +165,7 @@ std::optional<fs::path> FirmwareManager::download_firmware(const Json& firmware,
     }
 
     log("⬇️ [FIRMWARE] Downloading " + *file);
-    const fs::path part = fetch_into_folder(*url, folder, download_limits);
+    const fs::path part = tk::run_off_gui([&] { return fetch_into_folder(*url, folder, download_limits); });
     if (const std::optional<std::string> why = image_check_failure(part, sha256)) {
         fs::remove(part, ec);
         log("❌ [FIRMWARE] Image check failed: " + *why);

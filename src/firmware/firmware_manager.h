@@ -28,6 +28,10 @@ public:
     const std::filesystem::path cache_dir;
     // How long a download may take to connect and may go without a byte.
     DownloadLimits download_limits;
+    // The catalogue's request: connecting, each wait for data and the whole exchange.
+    struct CatalogueLimits {
+        std::chrono::milliseconds connect{10000}, stall{10000}, total{20000};
+    } catalogue_limits;
 
     void log(const std::string& text) const;
 

@@ -120,6 +120,8 @@ fs::path fetch_into_folder(const std::string& url, const fs::path& folder, const
     request.url = url;
     request.timeout = limits.connect;
     request.stall_timeout = limits.stall;
+    request.min_bytes_per_second = limits.min_bytes_per_second;
+    request.rate_window = limits.rate_window;
     request.protocols = "https";
     request.follow_redirects = true;
     request.on_body = [&](std::string_view piece) { return written = write_all(fd, piece); };

@@ -19,6 +19,9 @@ public:
 struct DownloadLimits {
     std::chrono::milliseconds connect{10000};
     std::chrono::milliseconds stall{30000};  // without a byte; the whole transfer has no limit
+    // A server trickling bytes is given up: less than this many a second over the window.
+    std::size_t min_bytes_per_second = 1024;
+    std::chrono::milliseconds rate_window{30000};
 };
 
 // The first byte of every ESP32 application image.

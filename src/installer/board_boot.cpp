@@ -8,6 +8,7 @@
 #include "installer/hardware_installer.h"
 #include "installer/raw_repl.h"
 #include "serial/serial_link.h"
+#include "tk/off_gui.h"
 #include "util/console.h"
 #include "util/utf8.h"
 
@@ -62,7 +63,6 @@ std::optional<std::string> HardwareInstaller::wait_for_port_return(const std::st
             log("🔌 [RESET] The board is back on " + *found + ".");
             return found;
         }
-        pump();
         pacing.pause(0.1);
     }
     log("⚠️ [RESET] The board did not come back on USB within 10 s.");
@@ -70,50 +70,54 @@ std::optional<std::string> HardwareInstaller::wait_for_port_return(const std::st
 }
 
 void HardwareInstaller::reset_and_wait_for_boot(const std::string& usb_port) {
-    const std::string serial_number = usb_serial_number(usb_port);
-    std::optional<std::string> board_port = usb_port;
-    log("🔄 [INSTALLER] Restarting ESP32 via machine.reset()...");
-    log("🐧 [RESET] Linux native serial backend");
-    try {
-        serial::SerialLink reset(usb_port, {.baud = 115200, .read_timeout = pacing.bound(3.0), .write_timeout = std::nullopt});
-        reset.write("\r\n");
-        pacing.pause(0.5);
-        reset.write("import machine\r\n");
-        pacing.pause(0.5);
-        console::line(raw_repl::mask_secret(utf8_drop_invalid(reset.read_available()), wifi_key));
-        reset.write("machine.reset()\r\n");
-        pacing.pause(4);
-    } catch (const serial::SerialError&) {
-        if (still_there(usb_port)) throw;
-        board_port = wait_for_port_return(usb_port, serial_number);
-    }
+    // The board's steps run beside the window's events; the overlay moves between them.
+    std::string serial_number;  // the way to know the board when it comes back under a new name
+    std::optional<std::string> board_port = tk::run_off_gui([&]() -> std::optional<std::string> {
+        serial_number = usb_serial_number(usb_port);
+        log("🔄 [INSTALLER] Restarting ESP32 via machine.reset()...");
+        log("🐧 [RESET] Linux native serial backend");
+        try {
+            serial::SerialLink reset(usb_port, {.baud = 115200, .read_timeout = pacing.bound(3.0), .write_timeout = std::nullopt});
+            reset.write("\r\n");
+            pacing.pause(0.5);
+            reset.write("import machine\r\n");
+            pacing.pause(0.5);
+            console::line(raw_repl::mask_secret(utf8_drop_invalid(reset.read_available()), wifi_key));
+            reset.write("machine.reset()\r\n");
+            pacing.pause(4);
+        } catch (const serial::SerialError&) {
+            if (still_there(usb_port)) throw;
+            return wait_for_port_return(usb_port, serial_number);
+        }
+        return usb_port;
+    });
 
     log("📡 [DEBUG] Listening for boot output...");
-    const auto start = Clock::now();
-    const auto limit = pacing.bound(40);
     overlay_step("boot", "Waiting for controller startup...");
-    bool started = false;
-    std::optional<serial::SerialLink> boot;
-    while (board_port && Clock::now() - start < limit) {
-        try {
-            if (!boot) boot.emplace(*board_port, serial::SerialSettings{.baud = 115200,
-                                                                       .read_timeout = pacing.bound(1.0),
-                                                                       .write_timeout = std::nullopt});
-            const std::string data = boot->read(500);
-            if (!data.empty() && shows_startup(utf8_drop_invalid(data))) {
-                log("✅ [BOOT] Controller startup detected");
-                started = true;
-                break;
+    const bool started = tk::run_off_gui([&] {
+        const auto start = Clock::now();
+        const auto limit = pacing.bound(40);
+        std::optional<serial::SerialLink> boot;
+        while (board_port && Clock::now() - start < limit) {
+            try {
+                if (!boot) boot.emplace(*board_port, serial::SerialSettings{.baud = 115200,
+                                                                           .read_timeout = pacing.bound(1.0),
+                                                                           .write_timeout = std::nullopt});
+                const std::string data = boot->read(500);
+                if (!data.empty() && shows_startup(utf8_drop_invalid(data))) {
+                    log("✅ [BOOT] Controller startup detected");
+                    return true;
+                }
+            } catch (const serial::SerialError&) {
+                if (still_there(*board_port)) throw;
+                boot.reset();
+                board_port = wait_for_port_return(*board_port, serial_number);
+                continue;
             }
-        } catch (const serial::SerialError&) {
-            if (still_there(*board_port)) throw;
-            boot.reset();
-            board_port = wait_for_port_return(*board_port, serial_number);
-            continue;
+            pacing.pause(0.1);
         }
-        if (flash_overlay) pump();
-        pacing.pause(0.1);
-    }
+        return false;
+    });
     if (board_port && *board_port != usb_port) {
         port = *board_port;  // the board lives there now, for the Wi-Fi road over USB too
         selected_port = *board_port;

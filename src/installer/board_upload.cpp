@@ -15,6 +15,7 @@
 #include "installer/raw_repl.h"
 #include "installer/wlan_over_usb.h"
 #include "serial/serial_link.h"
+#include "tk/off_gui.h"
 #include "util/console.h"
 #include "util/convert.h"
 #include "util/safe_file.h"
@@ -71,7 +72,7 @@ bool HardwareInstaller::upload_board_files() {
 
         log("⏳ [SYSTEM] Waiting for MicroPython REPL after firmware flash...");
         overlay_step("upload", "Waiting for MicroPython REPL...");
-        pacing.pause(8);
+        pause(8);
 
         log("🔌 [SERIAL] Opening serial port for RAW-REPL upload...");
         log("🐧 [SERIAL] Linux native serial backend");
@@ -82,19 +83,22 @@ bool HardwareInstaller::upload_board_files() {
         link->set_modem_lines(false, false);
         log("✅ [SERIAL] Port opened");
 
-        pacing.pause(3);
-        link->write(raw_repl::INTERRUPT);
-        pacing.pause(1);
-        link->write(raw_repl::ENTER_RAW);
-        pacing.pause(2);
-        log("⚡ [SERIAL] RAW-REPL mode requested");
-        const std::string response = link->read(200);
-        log("🔎 [RAW-REPL] Response: " + bytes_literal(response));
-        log("⏳ [RAW-REPL] Waiting for MicroPython startup...");
-        pacing.pause(5);
-        const std::string additional = link->read_available();
-        log("🔎 [RAW-REPL] Additional response: " + bytes_literal(additional));
-        if (response.empty() && additional.empty()) throw std::runtime_error(silent);
+        // The board's steps run beside the window's events; the overlay moves between them.
+        tk::run_off_gui([&] {
+            pacing.pause(3);
+            link->write(raw_repl::INTERRUPT);
+            pacing.pause(1);
+            link->write(raw_repl::ENTER_RAW);
+            pacing.pause(2);
+            log("⚡ [SERIAL] RAW-REPL mode requested");
+            const std::string response = link->read(200);
+            log("🔎 [RAW-REPL] Response: " + bytes_literal(response));
+            log("⏳ [RAW-REPL] Waiting for MicroPython startup...");
+            pacing.pause(5);
+            const std::string additional = link->read_available();
+            log("🔎 [RAW-REPL] Additional response: " + bytes_literal(additional));
+            if (response.empty() && additional.empty()) throw std::runtime_error(silent);
+        });
 
         const std::pair<const fs::path*, const char*> board_files[] = {
             {&boot_py_path, "boot.py"},
@@ -113,21 +117,23 @@ bool HardwareInstaller::upload_board_files() {
             overlay_step("upload", std::string("Uploading ") + name + "...");
             log(std::string("📥 [UPLOAD] Writing system file: ") + name + " (" + size + " Bytes)...");
             log(std::string("DEBUG: sende ") + name + " - " + size + " Bytes");
-            const size_t written = link->write(command, file_write_limit(pacing, command.size()));
-            log("DEBUG: ser.write ready");
-            link->drain();
-            log("📤 RAW-REPL sent: " + std::to_string(written) + " von " + size + " Bytes");
-            pacing.pause(std::max(1.5, static_cast<double>(command.size()) / 4500.0));
-            link->write(raw_repl::RUN);
-            link->drain();
-            pacing.pause(2);
-            const std::string reply = link->read_available();
-            if (!reply.empty())
-                log("🔎 ESP Response: " + bytes_literal(reply));
-            else
-                log("⚠️ Keine RAW-REPL Antwort erhalten");
-            link->discard_input();
-            expect_clean(reply, name);
+            tk::run_off_gui([&] {
+                const size_t written = link->write(command, file_write_limit(pacing, command.size()));
+                log("DEBUG: ser.write ready");
+                link->drain();
+                log("📤 RAW-REPL sent: " + std::to_string(written) + " von " + size + " Bytes");
+                pacing.pause(std::max(1.5, static_cast<double>(command.size()) / 4500.0));
+                link->write(raw_repl::RUN);
+                link->drain();
+                pacing.pause(2);
+                const std::string reply = link->read_available();
+                if (!reply.empty())
+                    log("🔎 ESP Response: " + bytes_literal(reply));
+                else
+                    log("⚠️ Keine RAW-REPL Antwort erhalten");
+                link->discard_input();
+                expect_clean(reply, name);
+            });
         }
 
         if (repair_mode) {
@@ -147,31 +153,31 @@ bool HardwareInstaller::upload_board_files() {
             HardwareNetworkManager* manager = wifi_manager.get();
             after(0, [manager] { manager->open_wifi_popup(); });
             log("📡 [INSTALLER] Waiting for Wi-Fi input...");
-            while (!wifi_ready && !*dialog_closed) {
-                pump();
-                pacing.pause(0.1);
-            }
+            tk::wait_until([&] { return wifi_ready || *dialog_closed; });
             if (!wifi_ready)  // the board keeps its own access point; the studio reaches it there
                 log("⚠️ [INSTALLER] The Wi-Fi dialog was closed: wlan.json was not written, the board keeps its own "
                     "access point.");
         }
-        if (wifi_ready) {  // handed over by the dialog
-            const std::string command = raw_repl::wifi_file_command(wifi_ssid, wifi_key);
-            log("✍️ DEBUG: send wlan.json Befehl");
-            link->write(command);
-            log("✍️ DEBUG: Befehl sent");
-            pacing.pause(1);
-            link->write(raw_repl::RUN);
-            log("✍️ DEBUG: RAW REPL confirmed");
+        tk::run_off_gui([&] {
+            if (wifi_ready) {  // handed over by the dialog
+                const std::string command = raw_repl::wifi_file_command(wifi_ssid, wifi_key);
+                log("✍️ DEBUG: send wlan.json Befehl");
+                link->write(command);
+                log("✍️ DEBUG: Befehl sent");
+                pacing.pause(1);
+                link->write(raw_repl::RUN);
+                log("✍️ DEBUG: RAW REPL confirmed");
+                pacing.pause(2);
+                if (const auto refusal = wlan_refusal(link->read_available(), usb_port))
+                    throw std::runtime_error(*refusal);
+                log("✅ wlan.json written");
+            } else {
+                link->write(raw_repl::RUN);
+                pacing.pause(1);
+            }
+            link->write(raw_repl::LEAVE_RAW);
             pacing.pause(2);
-            if (const auto refusal = wlan_refusal(link->read_available(), usb_port)) throw std::runtime_error(*refusal);
-            log("✅ wlan.json written");
-        } else {
-            link->write(raw_repl::RUN);
-            pacing.pause(1);
-        }
-        link->write(raw_repl::LEAVE_RAW);
-        pacing.pause(2);
+        });
         if (repair_mode) wifi_ready = true;
         link.reset();
 
@@ -189,7 +195,7 @@ void HardwareInstaller::upload_failed(const std::string& error) {
         try {
             flash_overlay->set_status("Installation failed");
             pump();
-            pacing.pause(1);
+            pause(1);
         } catch (const std::exception&) {
         }
         flash_overlay.reset();

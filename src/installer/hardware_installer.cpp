@@ -6,6 +6,7 @@
 #include "installer/flash_overlay.h"
 #include "installer/wlan_over_usb.h"
 #include "tk/interp.h"
+#include "tk/off_gui.h"
 #include "util/console.h"
 #include "util/paths.h"
 #include "util/settings.h"
@@ -76,6 +77,10 @@ InstallerLog HardwareInstaller::logger() const {
 void HardwareInstaller::log(const std::string& message) const { logger()(message); }
 
 void HardwareInstaller::pump() const { tk::call({"update"}); }
+
+void HardwareInstaller::pause(double seconds) const {
+    tk::run_off_gui([&] { pacing.pause(seconds); });
+}
 
 std::string HardwareInstaller::system_name_now() const { return os_name.empty() ? system_name() : os_name; }
 

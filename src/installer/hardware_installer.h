@@ -119,6 +119,8 @@ private:
     void finish_construction();
     std::string system_name_now() const;
     void pump() const;
+    // The pacing's pause, with the window answering meanwhile.
+    void pause(double seconds) const;
     void wait_until_port_is_free(const std::string& usb_port) const;
     void analyse_board(const std::string& usb_port);
     // The catalogue, the choice, the download and the flash; false when the run ended.

@@ -11,6 +11,7 @@
 #include "installer/flash_overlay.h"
 #include "installer/hardware_installer.h"
 #include "tk/events.h"
+#include "tk/off_gui.h"
 #include "util/ascii.h"
 #include "util/convert.h"
 #include "util/process.h"
@@ -96,7 +97,7 @@ void HardwareInstaller::execute_installation(const std::string& usb_port) {
     log("🔌 [INSTALLER] Analysiere Verbindung auf " + usb_port + "...");
     flash_overlay->phase("detect");
     pump();
-    const std::optional<ChipRecord> hardware = hardware_detector->detect(usb_port);
+    const std::optional<ChipRecord> hardware = tk::run_off_gui([&] { return hardware_detector->detect(usb_port); });
     if (!hardware) {
         log("❌ [INSTALLER] Keine kompatible Hardware auf " + usb_port + " erkannt.");
         flash_overlay->set_status("Hardware detection failed");
@@ -119,7 +120,7 @@ void HardwareInstaller::analyse_board(const std::string& usb_port) {
     log("🧠 [HW-ANALYZER] Starte Hardware-Analyse...");
     try {
         std::unique_ptr<BoardAnalyzer> analyzer = make_analyzer();
-        const Json analysis = analyzer->analyze(usb_port);
+        const Json analysis = tk::run_off_gui([&] { return analyzer->analyze(usb_port); });
         log("🧠 [HW-ANALYZER] Analyse abgeschlossen.");
         Json controller_info = Json::object();
         if (analysis.is_object() && analysis.contains("controller")) controller_info = analysis["controller"];
@@ -201,7 +202,7 @@ bool HardwareInstaller::flash_firmware(const std::string& chip_type) {
 
         ProcessOptions options;
         options.timeout = pacing.bound(FLASH_LIMIT_SECONDS);
-        const ProcessResult result = run_process(cmd_flash, options);
+        const ProcessResult result = tk::run_off_gui([&] { return run_process(cmd_flash, options); });
         if (!result.started) throw std::runtime_error(result.error);
         if (result.timed_out || result.exit_code != 0) {
             // A hung esptool is stopped, so the studio does not wait for it forever.
@@ -215,7 +216,7 @@ bool HardwareInstaller::flash_firmware(const std::string& chip_type) {
         log("✅ [FLASH] MicroPython Firmware written successfully");
         flash_overlay->phase("upload");
         pump();
-        pacing.pause(5);
+        pause(5);
     } catch (const std::exception& e) {
         log(std::string("❌ [FLASH] Critical Error: ") + e.what());
         if (flash_overlay) flash_overlay->close();

@@ -11,6 +11,7 @@
 #include "dialogs/theme_tables.h"
 #include "installer/hardware_installer.h"
 #include "tk/interp.h"
+#include "tk/off_gui.h"
 #include "ui/kit.h"
 #include "util/convert.h"
 #include "util/random.h"
@@ -180,7 +181,9 @@ std::string port_selector_geometry(int root_x, int root_y, int width, int height
 void HardwareInstaller::open_port_selection_window() {
     if (!host_) throw std::logic_error("the port selector needs the main window");
     const ui::Widget main = host_->window();
-    auto s = std::make_shared<Selector>(Selector{*this, main, scan_usb_devices(), {}, ui::StringVar(""), {}, {}});
+    // Asking lsof about every port may take seconds.
+    std::vector<PortRecord> devices = tk::run_off_gui([this] { return scan_usb_devices(); });
+    auto s = std::make_shared<Selector>(Selector{*this, main, std::move(devices), {}, ui::StringVar(""), {}, {}});
     std::vector<std::string> display_values;
     for (const PortRecord& record : s->devices) {
         const std::string text = port_row_text(record);

@@ -32,7 +32,9 @@ bool open_vendor_site() {
     const std::string browser = settings::get_or("KORVELT_BROWSER", "xdg-open");
     try {
         start_worker("browser", [browser, address = *url] {
-            const ProcessResult result = run_process({browser, address});
+            ProcessOptions options;
+            options.ends_with_studio = false;  // the user's browser outlives the studio
+            const ProcessResult result = run_process({browser, address}, options);
             if (!result.started) console::line("[System] The browser did not start: " + result.error);
         });
     } catch (const std::exception& e) {

@@ -12,8 +12,19 @@ namespace korvelt::net {
 
 namespace {
 
+struct Collected {
+    std::string& body;
+    std::size_t limit;  // 0: none
+    bool too_large = false;
+};
+
 size_t collect(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
+    auto& collected = *static_cast<Collected*>(out);
+    if (collected.limit && collected.body.size() + size * count > collected.limit) {
+        collected.too_large = true;
+        return 0;
+    }
+    collected.body.append(data, size * count);
     return size * count;
 }
 
@@ -29,14 +40,31 @@ size_t hand_over(char* data, size_t size, size_t count, void* sink) {
 // Ends a transfer that has gone without a byte for longer than its limit (curl's own
 // low-speed check averages over seconds, so a burst followed by silence passes it), or
 // one the user interrupted.
+// It also ends one whose bytes come slower than its least rate over a window.
 struct StallWatch {
     std::chrono::milliseconds limit;  // 0: no limit
     bool stop_on_interrupt = false;
+    std::size_t min_rate = 0;  // bytes a second; 0: none
+    std::chrono::milliseconds rate_window{0};
     curl_off_t seen = -1;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point window_start = last;
+    curl_off_t window_bytes = 0;
     bool tripped = false;
+    bool too_slow = false;
     bool interrupted = false;
+
+    bool watching() const { return limit.count() > 0 || stop_on_interrupt || (min_rate > 0 && rate_window.count() > 0); }
 };
+
+bool below_rate(StallWatch& watch, curl_off_t moved, std::chrono::steady_clock::time_point now) {
+    if (watch.min_rate == 0 || watch.rate_window.count() <= 0 || now - watch.window_start < watch.rate_window) return false;
+    const double seconds = std::chrono::duration<double>(now - watch.window_start).count();
+    if (static_cast<double>(moved - watch.window_bytes) < static_cast<double>(watch.min_rate) * seconds) return true;
+    watch.window_start = now;
+    watch.window_bytes = moved;
+    return false;
+}
 
 int watch_progress(void* watch_data, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
     auto& watch = *static_cast<StallWatch*>(watch_data);
@@ -44,8 +72,9 @@ int watch_progress(void* watch_data, curl_off_t, curl_off_t received, curl_off_t
         watch.interrupted = true;
         return 1;
     }
-    if (watch.limit.count() <= 0) return 0;
     const auto now = std::chrono::steady_clock::now();
+    if ((watch.too_slow = below_rate(watch, received + sent, now))) return 1;
+    if (watch.limit.count() <= 0) return 0;
     if (received + sent != watch.seen) {
         watch.seen = received + sent;
         watch.last = now;
@@ -93,6 +122,7 @@ HttpResponse http_exchange(const HttpRequest& request) {
         response.error = "the HTTP client could not start";
         return response;
     }
+    Collected collected{response.body, request.max_body};
     curl_slist* headers = nullptr;
     // Large bodies would otherwise wait for "100 Continue", which the board never sends.
     headers = curl_slist_append(headers, "Expect:");
@@ -104,13 +134,16 @@ HttpResponse http_exchange(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
-    StallWatch stall{request.stall_timeout, request.stop_on_interrupt};
-    if (request.stall_timeout.count() > 0 || request.stop_on_interrupt) {
+    StallWatch stall{request.stall_timeout, request.stop_on_interrupt, request.min_bytes_per_second, request.rate_window};
+    if (stall.watching()) {
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watch_progress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stall);
     }
-    if (request.stall_timeout.count() <= 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
+    if (request.total_timeout.count() > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout.count()));
+    else if (request.stall_timeout.count() <= 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, request.protocols.c_str());
     if (request.follow_redirects) {
@@ -129,7 +162,7 @@ HttpResponse http_exchange(const HttpRequest& request) {
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &request.on_body);
     } else {
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collected);
     }
     if (request.method == "POST" || !request.body.empty() || request.json_body) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -148,7 +181,11 @@ HttpResponse http_exchange(const HttpRequest& request) {
         response.error = stall.interrupted ? "interrupted"
                          : stall.tripped
                              ? "no data came for " + std::to_string((request.stall_timeout.count() + 999) / 1000) + " s"
-                             : curl_easy_strerror(code);
+                         : stall.too_slow ? "less than " + std::to_string(request.min_bytes_per_second) +
+                                                " bytes a second came for " +
+                                                std::to_string((request.rate_window.count() + 999) / 1000) + " s"
+                         : collected.too_large ? "the reply is larger than " + std::to_string(request.max_body) + " bytes"
+                                               : curl_easy_strerror(code);
         response.body.clear();
     }
     curl_slist_free_all(headers);

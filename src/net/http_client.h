@@ -4,6 +4,7 @@
 // them, those of the file KORVELT_CA_BUNDLE names.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,15 @@ struct HttpRequest {
     // Set: `timeout` bounds only the connecting, and the reply may take as long as its
     // bytes keep coming; it fails after this long without any (checked about once a second).
     std::chrono::milliseconds stall_timeout{0};
+    // Set: the whole exchange fails after this long, however its bytes come (a peer sending
+    // one byte a second holds it no longer); `timeout` then bounds only the connecting.
+    std::chrono::milliseconds total_timeout{0};
+    // Set: the reply fails when fewer than `min_bytes_per_second` came on average over
+    // `rate_window` (checked about once a second), however long the whole transfer takes.
+    std::size_t min_bytes_per_second = 0;
+    std::chrono::milliseconds rate_window{0};
+    // Set: a collected body longer than this fails the exchange.
+    std::size_t max_body = 0;
     std::vector<std::string> headers;  // "Name: value" lines of the caller's own
     // The schemes the address may use, and any redirect, which is followed only when asked.
     std::string protocols = "http,https";

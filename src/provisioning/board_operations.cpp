@@ -1,15 +1,27 @@
 // What the system-management window's buttons do to the board: the firmware repair, the
 // identity refresh after the window has closed, and the soft reset. GUI thread; each
-// request blocks for at most its 3 s.
+// request (at most its 3 s) waits with the window answering.
 
 #include "net/controller_protocol.h"
 #include "provisioning/board_status.h"
 #include "provisioning/device_management.h"
 #include "tk/events.h"
+#include "tk/off_gui.h"
 #include "ui/widget.h"
 #include "util/console.h"
 
 namespace korvelt {
+
+namespace {
+
+// One request to the board at a time; a second is refused with a warn line.
+std::optional<SingleRun::Scope> begin_board_request(SingleRun& requests, DeviceManagementHost& app) {
+    auto run = requests.begin();
+    if (!run) app.log_message("⚠️ [SYSTEM] The board is still being asked; wait for its answer.", "warn");
+    return run;
+}
+
+}  // namespace
 
 void DeviceManagement::repair_firmware() {
     app_.log_message("🛠 Firmware Reparatur gestartet...", "info");
@@ -34,7 +46,9 @@ void DeviceManagement::refresh_device_state() {
         console::line("📡 Kein Controller IP vorhanden");
         return;
     }
-    const BoardIdentityReply identity = fetch_board_identity(*address);
+    const auto run = begin_board_request(board_request_, app_);
+    if (!run) return;
+    const BoardIdentityReply identity = tk::run_off_gui([&] { return fetch_board_identity(*address); });
     if (!identity.ok) {
         console::line("❌ DEVICE STATE ERROR: " + identity.error);
         return;
@@ -50,8 +64,11 @@ void DeviceManagement::soft_reset() {
         app_.log_message("❌ No controller IP available.", "err");
         return;
     }
+    const auto run = begin_board_request(board_request_, app_);
+    if (!run) return;
     app_.log_message("⚡ Sending reboot command to " + *address + "...", "info");
-    const ResetOutcome outcome = soft_reset_outcome(net::controller_exchange(net::RESET, *address));
+    const ResetOutcome outcome =
+        soft_reset_outcome(tk::run_off_gui([&] { return net::controller_exchange(net::RESET, *address); }));
     app_.log_message(outcome.message, outcome.level);
 }
 

@@ -10,6 +10,7 @@
 
 #include "ui/label.h"
 #include "util/host_reporter.h"
+#include "util/single_run.h"
 
 namespace korvelt {
 
@@ -46,11 +47,12 @@ public:
     // Closes `win` (already gone is fine) and reads the board's identity 200 ms later.
     void refresh_after_close(const std::string& win);
     // The board's identity and network into the studio; the outcome only on standard output.
-    // Blocks for at most the request's 3 s.
+    // The request (at most 3 s) waits with the window answering.
     void refresh_device_state();
     // The USB installation in repair mode.
     void repair_firmware();
-    // Asks the board to reboot; the outcome in the log. Blocks for at most 3 s.
+    // Asks the board to reboot; the outcome in the log. The request (at most 3 s) waits
+    // with the window answering; while it or the refresh waits, a second one is refused.
     void soft_reset();
 
     // Tk path of the window built last; empty after construction and after the window
@@ -67,6 +69,7 @@ private:
     DeviceManagementHost& app_;
     std::shared_ptr<DeviceManagement*> self_;  // handlers and timers keep it weakly
     std::shared_ptr<HostReporter<DeviceManagementHost>> reporter_;
+    SingleRun board_request_;
 };
 
 }  // namespace korvelt

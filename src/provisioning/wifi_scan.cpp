@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "controller/hardware_network_manager.h"
+#include "tk/off_gui.h"
 #include "util/console.h"
 #include "util/convert.h"
 #include "util/process.h"
@@ -150,6 +151,11 @@ std::vector<std::string> scan_with(WifiTool tool, std::chrono::milliseconds limi
     return std::move(scan.names);
 }
 
+std::vector<std::string> scan_with_system_tool(std::chrono::milliseconds limit) {
+    const std::optional<WifiTool> tool = wifi_tool_for(system_name());
+    return tool ? scan_with(*tool, limit) : std::vector<std::string>{};
+}
+
 }  // namespace
 
 std::vector<std::string> HardwareNetworkManager::scan_wifi_linux() const {
@@ -163,13 +169,22 @@ std::vector<std::string> HardwareNetworkManager::scan_wifi_macos() const {
 }
 
 std::vector<std::string> HardwareNetworkManager::scan_wifi_networks() const {
-    const std::optional<WifiTool> tool = wifi_tool_for(system_name());
-    return tool ? scan_with(*tool, wifi_scan_timeout) : std::vector<std::string>{};
+    return scan_with_system_tool(wifi_scan_timeout);
 }
 
 void HardwareNetworkManager::refresh_wifi_list() {
+    // Both outlive this manager, which may go while the scan runs.
+    const std::shared_ptr<State> state = state_;
+    const std::weak_ptr<HardwareNetworkManager*> alive = self_;
+    const auto run = state->wifi_scan.begin();
+    if (!run) {
+        app_.log_message("⚠️ [WLAN] A network scan is already running; wait for its list.", "warn");
+        return;
+    }
     console::line("🔥 WLAN SCAN BUTTON gedrückt");
-    const std::vector<std::string> names = scan_wifi_networks();
+    const std::vector<std::string> names =
+        tk::run_off_gui([limit = wifi_scan_timeout] { return scan_with_system_tool(limit); });
+    if (alive.expired()) return;
     console::line("📡 Gefundene Netzwerke: " + names_for_line(names));
     if (names.empty()) {
         console::line("⚠️ Keine WLAN Netzwerke gefunden");

@@ -5,6 +5,7 @@
 #include "net/controller_address.h"
 #include "net/controller_protocol.h"
 #include "sidebars/right_sidebar.h"
+#include "tk/off_gui.h"
 #include "util/console.h"
 #include "util/json_text.h"
 
@@ -20,8 +21,13 @@ Json panel_upload_array(const Mode& mode) {
     return steps;
 }
 
-// Blocks the calling thread for at most the endpoint's 0.4 s.
+// The request takes at most the endpoint's 0.4 s.
 void RightProControlSidebar::execute_hardware_upload() {
+    const auto run = panel_upload_.begin();
+    if (!run) {
+        app.log_message("⚠️ [PANEL-UPLOAD] An upload is already running; wait for its answer.", "warn");
+        return;
+    }
     if (!app.has_project()) {
         app.log_message("❌ Upload failed: No profile loaded in RAM.", "err");
         return;
@@ -40,7 +46,9 @@ void RightProControlSidebar::execute_hardware_upload() {
             app.log_message("❌ Upload failed: Selected slot contains no time steps.", "err");
             return;
         }
-        const net::HttpResponse reply = net::controller_exchange(net::PANEL_PRESETS, address, dump_compact(steps));
+        const std::string body = dump_compact(steps);
+        const net::HttpResponse reply =
+            tk::run_off_gui([&] { return net::controller_exchange(net::PANEL_PRESETS, address, body); });
         if (!reply.answered) throw std::runtime_error(reply.error);
         console::line("[PANEL-UPLOAD] HTTP " + std::to_string(reply.status));
         if (reply.status != 200)

@@ -13,6 +13,7 @@
 #include "ui/frame.h"
 #include "ui/hover.h"
 #include "ui/label.h"
+#include "util/single_run.h"
 
 namespace korvelt {
 
@@ -59,7 +60,8 @@ public:
     void toggle_seasonal_light();
     void update_bio_engine_status();
 
-    // The active profile's steps as a bare array straight to the board (sidebars/panel_upload.cpp).
+    // The active profile's steps as a bare array straight to the board (sidebars/panel_upload.cpp);
+    // the request waits with the window answering, and a press meanwhile logs a warn line.
     void execute_hardware_upload();
 
     // The acclimatization, cloud and storm switches' looks for their state.
@@ -96,6 +98,7 @@ private:
     void build_template_box();
     void build_bio_block();
     bool box_hover_help_ = false;  // bound at the first seasonal-light click
+    SingleRun panel_upload_;        // the upload waits with the window answering
 };
 
 }  // namespace korvelt

@@ -2,6 +2,7 @@
 
 #include "dialogs/messagebox.h"
 #include "net/controller_protocol.h"
+#include "tk/off_gui.h"
 #include "ui/button.h"
 #include "ui/frame.h"
 #include "ui/label.h"
@@ -10,6 +11,7 @@
 #include "ui/window.h"
 #include "util/console.h"
 #include "util/convert.h"
+#include "util/single_run.h"
 
 namespace korvelt {
 
@@ -23,9 +25,30 @@ std::string listed(const std::vector<std::string>& names) {
     return out + "]";
 }
 
+// The list and the activation wait for the controller with the window answering; one of them
+// at a time.
+SingleRun& template_requests() {
+    static SingleRun requests;
+    return requests;
+}
+
+// One request to the controller, the window answering meanwhile.
+template <class Exchange>
+net::ControllerReply ask_controller(Exchange exchange) {
+    const auto run = template_requests().begin();
+    return tk::run_off_gui(exchange);
+}
+
+bool refuse_while_asking(TemplatesHost& host) {
+    if (!template_requests().running()) return false;
+    host.log_message("⚠️ [TEMPLATES] The controller is still being asked about its templates; wait for its answer.",
+                     "warn");
+    return true;
+}
+
 // The stored templates; none when the controller cannot be asked or answers anything else.
 net::TemplateList fetch_templates(const std::string& address) {
-    const net::HttpResponse reply = net::controller_exchange(net::TEMPLATES, address);
+    const net::HttpResponse reply = ask_controller([&] { return net::controller_exchange(net::TEMPLATES, address); });
     if (!reply.answered) {
         console::line("❌ TEMPLATE LOAD ERROR: " + reply.error);
         return {};
@@ -47,8 +70,11 @@ void confirm(TemplatesHost& host, const std::string& address, const ui::StringVa
         dialogs::showwarning("NO SELECTION", "⚠️ Please select a template.", host.window());
         return;
     }
+    if (refuse_while_asking(host)) return;
     console::line("⭐ ACTIVE TEMPLATE: " + name);
-    const net::HttpResponse reply = net::controller_exchange(net::SET_ACTIVE_TEMPLATE, address, net::template_choice_body(name));
+    const net::HttpResponse reply = ask_controller([&] {
+        return net::controller_exchange(net::SET_ACTIVE_TEMPLATE, address, net::template_choice_body(name));
+    });
     if (!reply.answered) {
         console::line("❌ ACTIVE SET ERROR: " + reply.error);
         dialogs::showerror("CONNECTION ERROR", reply.error, host.window());
@@ -67,6 +93,7 @@ void confirm(TemplatesHost& host, const std::string& address, const ui::StringVa
 }  // namespace
 
 void open_active_template_selector(TemplatesHost& host) {
+    if (refuse_while_asking(host)) return;
     console::line("🟣 [ACTIVE TEMPLATE] Öffne Auswahl");
     const std::string address = host.controller_address();  // the choice goes where the list came from
     console::line("🌐 TEMPLATE API IP: " + address);

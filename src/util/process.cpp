@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "util/interrupt.h"
 #include "util/settings.h"
@@ -102,10 +104,18 @@ std::vector<char*> c_strings(std::vector<std::string>& words) {
     return pointers;
 }
 
+// The process groups of the children being waited for that end with the studio.
+std::mutex g_running_mutex;
+std::set<pid_t> g_running;
+
 // Makes sure the child is gone and reaped whatever way run_process is left.
 class Child {
 public:
-    explicit Child(pid_t pid) : pid_(pid) {}
+    Child(pid_t pid, bool ends_with_studio) : pid_(pid), listed_(ends_with_studio) {
+        if (!listed_) return;
+        std::lock_guard lock(g_running_mutex);
+        g_running.insert(pid_);
+    }
     ~Child() {
         if (reaped_) return;
         kill_group(SIGKILL);
@@ -125,6 +135,11 @@ public:
         return errno == ECHILD;  // reaped behind our back (SIGCHLD ignored): nothing to wait for
     }
     int reap() {
+        if (listed_) {
+            // Off the list while still unreaped, so its group id cannot have been reused.
+            std::lock_guard lock(g_running_mutex);
+            g_running.erase(pid_);
+        }
         int status = 0;
         while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
@@ -134,6 +149,7 @@ public:
 
 private:
     pid_t pid_;
+    bool listed_;
     bool reaped_ = false;
 };
 
@@ -291,7 +307,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     posix_spawnattr_destroy(&attr);
     if (spawn_error != 0) return not_started("cannot start " + program->string() + ": " + std::strerror(spawn_error));
 
-    Child child(pid);
+    Child child(pid, options.ends_with_studio);
     ProcessResult result;
     result.started = true;
     out_pipe.write.reset();
@@ -365,6 +381,11 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     lines.finish();
     result.exit_code = !result.timed_out && !result.interrupted && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+void end_running_children() {
+    std::lock_guard lock(g_running_mutex);
+    for (const pid_t group : g_running) ::kill(-group, SIGKILL);
 }
 
 }  // namespace korvelt

@@ -37,6 +37,9 @@ struct ProcessOptions {
     // Ctrl+C in a console tool (util/interrupt.h) ends the child's process group as a
     // time-out does, and the result says `interrupted`.
     bool stop_on_interrupt = false;
+    // The studio's ending ends the child's group too (end_running_children); false for a
+    // program the user keeps, such as a browser.
+    bool ends_with_studio = true;
 };
 
 struct ProcessResult {
@@ -54,6 +57,10 @@ struct ProcessResult {
 // running in the background is not waited for. The child gets none of the studio's other
 // open files.
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+// Ends (SIGKILL) the process group of every child run_process is waiting for that ends with
+// the studio: the window closes while a worker waits for esptool or a scan. From any thread.
+void end_running_children();
 
 // A name holding a "/" is used as given when it is an executable file; any other name is
 // searched on PATH. The result is absolute (against the studio's working folder).
