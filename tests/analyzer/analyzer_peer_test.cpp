@@ -293,6 +293,29 @@ TEST_F(WledProbe, OnlyANonEmptyObjectIsAnAnswer) {
     EXPECT_EQ(post.body, "{\"on\": true, \"name\": \"K\\u00f6\"}");
 }
 
+TEST_F(WledProbe, ASlowBoardIsWaitedForPieceByPieceButATricklingOrHugeAnswerIsCut) {
+    // At a 0.4 s wait (the probe's 2 s scaled): each wait 0.4 s, at most 2 s in all.
+    const std::string brand = "{\"brand\": \"WLED\", \"name\": \"Reef\"}";
+    const std::string huge = "{\"brand\": \"" + std::string((1 << 20) + 16, 'x') + "\"}";
+    const std::string large = "{\"brand\": \"" + std::string(900 * 1024, 'x') + "\"}";
+    wled.trickle("/pieces", brand, (brand.size() + 4) / 5, 120);  // 0.48 s in five pieces
+    wled.trickle("/trickle", brand, 1, 100);                      // 4 s, a byte every 0.1 s
+    wled.answer("/huge", huge);
+    wled.answer("/large", large);
+    const struct {
+        const char* path;
+        bool answered;
+        double at_most_seconds;
+    } cases[] = {{"/pieces", true, 1.5}, {"/trickle", false, 3.0}, {"/huge", false, 2.0}, {"/large", true, 2.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto start = std::chrono::steady_clock::now();
+        const std::optional<Json> answer = query_json("http://" + wled.host() + c.path, 0.4);
+        EXPECT_EQ(answer.has_value(), c.answered);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), c.at_most_seconds);
+    }
+}
+
 TEST_F(WledProbe, AnEmptyIdentityIsRetriedAndAMissingConfigurationLeavesTheProfileOut) {
     wled.answer("/json/info", "{}");
     wled.answer("/json/info", R"({"brand": "WLED", "product": "FOSS", "release": "ESP32", "mac": "f412fa010203",

@@ -123,5 +123,22 @@ TEST(LightCurvePeer, AStalledServiceGivesUpAfterSixSeconds) {
     EXPECT_EQ(outcome.warnings[0], warning("no data came for 6 s"));
 }
 
+TEST(LightCurvePeer, AServiceTricklingItsReplyIsGivenUpAtTwiceTheWait) {
+    FakeAssistantServices services;
+    services.trickle(FakeAssistantServices::AI_PATH, ai_reply_of(records(3)), 2, 100);  // about 8 s
+    LightCurveService service = LightCurveService::from_settings();
+    service.wait = std::chrono::milliseconds(500);  // the 6 s scaled: 1 s in all
+    std::vector<std::string> warnings;
+    const auto start = std::chrono::steady_clock::now();
+    const auto plan = plan_light_curve(PROMPT, service, [&](const std::string& message, const std::string& level) {
+        if (level == "warn") warnings.push_back(message);
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(dump_compact(*plan), FALLBACK);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("[WARN] Gemini-API timeout (", 0), 0u) << warnings[0];
+}
+
 }  // namespace
 }  // namespace korvelt

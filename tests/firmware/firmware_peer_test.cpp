@@ -183,6 +183,32 @@ TEST_F(FirmwarePeerTest, AFailedDownloadLeavesNoImage) {
     }
 }
 
+TEST_F(FirmwarePeerTest, ATricklingServerIsGivenUpAtTheWholeBoundOrTheLeastRate) {
+    // The bounds scaled down tenfold: the catalogue 2 s in all, a download 1 KiB/s over 1 s.
+    manager.catalogue_limits = {1s, 1s, 2s};
+    manager.download_limits.rate_window = 1s;
+    const std::string document = dump_document({{"controllers", {{"esp32s3", S3_ENTRY}}}});
+    service.trickle(CATALOGUE_PATH, document, 1, 100);
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(manager.get_online_firmware("esp32s3"), std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3500ms);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].rfind("❌ [FIRMWARE] Online database failed: ", 0), 0u) << lines[1];
+
+    service.trickle("/slow.bin", IMAGE, 100, 200);     // 500 bytes a second
+    service.trickle("/steady.bin", IMAGE, 1024, 100);  // 10 KiB a second, in pieces
+    started = std::chrono::steady_clock::now();
+    try {
+        manager.download_firmware(entry("s3.bin", "/slow.bin"), "esp32s3");
+        ADD_FAILURE() << "a trickle was taken";
+    } catch (const DownloadError& e) {
+        EXPECT_STREQ(e.what(), "less than 1024 bytes a second came for 1 s");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+    EXPECT_TRUE(fs::is_empty(chip_cache));
+    EXPECT_EQ(manager.download_firmware(entry("s3.bin", "/steady.bin"), "esp32s3"), chip_cache / "s3.bin");
+}
+
 TEST_F(FirmwarePeerTest, ABrokenCachedFileIsReplaced) {
     fs::create_directories(chip_cache);
     write_file(chip_cache / "s3.bin", "half an ima");

@@ -12,6 +12,7 @@
 //   serve <path> <status> <hex>     this status and body
 //   cut <path> <hex>                announces the whole body, sends its first half, hangs up
 //   stall <path> <hex> <ms>         sends the first half, waits ms, then the rest
+//   trickle <path> <hex> <n> <ms>   sends n bytes, then n more every ms, to the end
 //   redirect <path> <location>      302 to the location
 //   dump                            "request <path> <user-agent-hex>" per request in order
 //   reset                           routes and requests cleared
@@ -22,6 +23,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -41,10 +43,11 @@
 namespace {
 
 struct Route {
-    std::string kind;  // serve, cut, stall, redirect
+    std::string kind;  // serve, cut, stall, trickle, redirect
     int status = 200;
     std::string body;
     int stall_ms = 0;
+    size_t piece = 0;  // trickle
     std::string location;
 };
 
@@ -132,6 +135,16 @@ void answer(const httplib::Request& request, httplib::Response& response) {
         return;
     }
     const std::string body = route->body;
+    if (route->kind == "trickle") {
+        const size_t piece = std::max<size_t>(1, route->piece);
+        const int gap_ms = route->stall_ms;
+        response.set_content_provider(body.size(), "application/octet-stream",
+                                      [body, piece, gap_ms](size_t offset, size_t, httplib::DataSink& sink) {
+                                          if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(gap_ms));
+                                          return sink.write(body.data() + offset, std::min(piece, body.size() - offset));
+                                      });
+        return;
+    }
     const size_t half = body.size() / 2;
     const bool cut = route->kind == "cut";
     const int stall_ms = route->stall_ms;
@@ -161,6 +174,11 @@ void command(const std::string& line) {
         } else if (word == "cut" || word == "stall") {
             std::string hex;
             in >> path >> hex >> route.stall_ms;
+            route.body = bytes_of_hex(hex);
+            g_routes[path] = route;
+        } else if (word == "trickle") {
+            std::string hex;
+            in >> path >> hex >> route.piece >> route.stall_ms;
             route.body = bytes_of_hex(hex);
             g_routes[path] = route;
         } else if (word == "redirect") {

@@ -8,8 +8,9 @@
 //
 // Commands on standard input, one per line, each answered by "ok <command>"; bodies are
 // given as hex ("-" for none):
-//   answer <path> <status> <hex> [<hold ms>]   queued for the path (the last one repeats);
-//                                              held that long before it is sent
+//   answer <path> <status> <hex> [<hold ms> [<piece> <gap ms>]]
+//             queued for the path (the last one repeats); held that long before it is
+//             sent, and then sent `piece` bytes at a time, `gap ms` apart
 //   dump      "request <method> <target> <user-agent> <accept> <content-type>
 //             <x-goog-api-key> <body>" per request in arrival order, all hex; the target
 //             is the path and the query
@@ -17,6 +18,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <map>
@@ -36,6 +38,8 @@ struct Answer {
     int status = 200;
     std::string body;
     int hold_ms = 0;
+    size_t piece = 0;  // 0: all at once
+    int gap_ms = 0;
 };
 
 std::mutex g_mutex;
@@ -71,7 +75,16 @@ void respond(const httplib::Request& request, httplib::Response& response) {
     }
     if (answer.hold_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.hold_ms));
     response.status = answer.status;
-    response.set_content(answer.body, "application/json");
+    if (answer.piece == 0 || answer.body.empty()) {
+        response.set_content(answer.body, "application/json");
+        return;
+    }
+    response.set_content_provider(answer.body.size(), "application/json",
+                                  [answer](size_t offset, size_t, httplib::DataSink& sink) {
+                                      if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.gap_ms));
+                                      return sink.write(answer.body.data() + offset,
+                                                        std::min(answer.piece, answer.body.size() - offset));
+                                  });
 }
 
 void command(const std::string& line) {
@@ -84,6 +97,7 @@ void command(const std::string& line) {
         Answer answer;
         in >> path >> answer.status >> hex;
         if (!(in >> answer.hold_ms)) answer.hold_ms = 0;
+        if (!(in >> answer.piece >> answer.gap_ms)) answer.piece = 0;
         answer.body = bytes_of_hex(hex);
         g_answers[path].push_back(answer);
     } else if (word == "dump") {

@@ -38,6 +38,10 @@ void FakeFirmwareService::stall(const std::string& path, const std::string& body
     peer_->command("stall " + path + " " + hex_text(body) + " " + std::to_string(ms));
 }
 
+void FakeFirmwareService::trickle(const std::string& path, const std::string& body, size_t piece, int ms) {
+    peer_->command("trickle " + path + " " + hex_text(body) + " " + std::to_string(piece) + " " + std::to_string(ms));
+}
+
 void FakeFirmwareService::redirect(const std::string& path, const std::string& location) {
     peer_->command("redirect " + path + " " + location);
 }

@@ -28,6 +28,8 @@ public:
     void catalogue(const Json& document);
     void cut(const std::string& path, const std::string& body);
     void stall(const std::string& path, const std::string& body, int ms);
+    // `piece` bytes at once, then `piece` more every `ms` until the body ends.
+    void trickle(const std::string& path, const std::string& body, size_t piece, int ms);
     void redirect(const std::string& path, const std::string& location);
     // Path and User-Agent of each request, in order of arrival.
     std::vector<std::pair<std::string, std::string>> requests();

@@ -23,6 +23,11 @@ void FakeHttpService::answer(const std::string& path, const std::string& body, i
                    std::to_string(hold_ms));
 }
 
+void FakeHttpService::trickle(const std::string& path, const std::string& body, size_t piece, int gap_ms, int status) {
+    peer_->command("answer " + path + " " + std::to_string(status) + " " + hex_text(body) + " 0 " +
+                   std::to_string(piece) + " " + std::to_string(gap_ms));
+}
+
 std::vector<HttpServiceRequest> FakeHttpService::requests() {
     std::vector<HttpServiceRequest> out;
     for (const std::string& line : peer_->command("dump")) {

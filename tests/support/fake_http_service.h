@@ -27,6 +27,8 @@ public:
 
     // Queued for the path; the last one queued repeats. `hold_ms`: sent that much later.
     void answer(const std::string& path, const std::string& body, int status = 200, int hold_ms = 0);
+    // The same body sent `piece` bytes at a time, `gap_ms` apart.
+    void trickle(const std::string& path, const std::string& body, size_t piece, int gap_ms, int status = 200);
     std::vector<HttpServiceRequest> requests();
     // How many requests asked for the path.
     int count(const std::string& path);

@@ -4,13 +4,16 @@
 #include <thread>
 #include <vector>
 
+#include "support/event_loop_gaps.h"
 #include "support/tk_fixture.h"
 #include "tk/callbacks.h"
 #include "tk/events.h"
 #include "tk/input_methods.h"
 #include "tk/interp.h"
+#include "tk/off_gui.h"
 
 using namespace korvelt;
+using korvelt::testing::EventLoopGaps;
 using korvelt::testing::TkTest;
 
 namespace {
@@ -39,6 +42,32 @@ TEST_F(Runtime, PostsFromManyThreadsArriveCompleteAndInOrder) {
         ASSERT_EQ(seen[t].size(), static_cast<size_t>(kCalls));
         for (int i = 0; i < kCalls; ++i) ASSERT_EQ(seen[t][i], i) << "thread " << t;
     }
+}
+
+TEST_F(Runtime, ABlockingCallOffTheGuiThreadKeepsTheLoopAnsweringAndKeepsItsOrder) {
+    EventLoopGaps gaps;
+    std::vector<std::string> order;
+    const std::thread::id gui = std::this_thread::get_id();
+    bool worked_elsewhere = false;
+    const int result = tk::run_off_gui([&] {
+        worked_elsewhere = std::this_thread::get_id() != gui;
+        tk::post([&] { order.push_back("posted by the work"); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        return 42;
+    });
+    order.push_back("after the wait");
+    EXPECT_EQ(result, 42);
+    EXPECT_TRUE(worked_elsewhere);
+    EXPECT_LT(gaps.longest(), EventLoopGaps::LIMIT);
+    EXPECT_GE(gaps.ticks(), 8);
+    EXPECT_EQ(order, (std::vector<std::string>{"posted by the work", "after the wait"}));
+
+    // What the work throws comes out on the GUI thread, as the call would have thrown it.
+    EXPECT_THROW(tk::run_off_gui([]() -> int { throw std::out_of_range("gone"); }), std::out_of_range);
+    // From a worker the call simply runs there.
+    std::thread::id ran_on;
+    std::thread([&] { tk::run_off_gui([&] { ran_on = std::this_thread::get_id(); }); }).join();
+    EXPECT_NE(ran_on, gui);
 }
 
 TEST_F(Runtime, ThrowingCallbackIsReportedAndTheLoopGoesOn) {

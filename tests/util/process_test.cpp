@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -129,6 +130,36 @@ TEST(RunProcess, TimeOutKillsTheWholeGroupAndReaps) {
     ASSERT_GT(grandchild, 0);
     for (int i = 0; i < 100 && !process_gone(grandchild); ++i) std::this_thread::sleep_for(milliseconds(10));
     EXPECT_TRUE(process_gone(grandchild));
+}
+
+TEST(RunProcess, TheStudiosEndingEndsTheChildrenWaitedForButNotABrowser) {
+    // Each child prints its pid and waits; the browser's is kept.
+    const auto start = [](bool ends_with_studio, ProcessResult& result, std::atomic<pid_t>& pid) {
+        ProcessOptions options;
+        options.timeout = milliseconds(20000);
+        options.ends_with_studio = ends_with_studio;
+        options.on_line = [&](std::string_view line) { pid = std::atoi(std::string(line).c_str()); };
+        return std::thread([&, options] { result = sh("echo $$; exec sleep 30", options); });
+    };
+    ProcessResult tool, browser;
+    std::atomic<pid_t> tool_pid{0}, browser_pid{0};
+    std::thread tool_thread = start(true, tool, tool_pid);
+    std::thread browser_thread = start(false, browser, browser_pid);
+    for (int i = 0; i < 500 && (!tool_pid || !browser_pid); ++i) std::this_thread::sleep_for(milliseconds(10));
+    ASSERT_GT(tool_pid, 0);
+    ASSERT_GT(browser_pid, 0);
+
+    const auto asked = std::chrono::steady_clock::now();
+    end_running_children();
+    tool_thread.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, milliseconds(2000));
+    EXPECT_FALSE(tool.timed_out);
+    EXPECT_EQ(tool.exit_code, -1);  // killed
+    EXPECT_FALSE(process_gone(browser_pid));
+
+    ::kill(browser_pid, SIGKILL);
+    browser_thread.join();
+    expect_no_children();
 }
 
 TEST(RunProcess, AChildThatEndsDoesNotWaitForItsBackgroundPrograms) {
