@@ -3,6 +3,8 @@
 
 #include "support/dialog_driver.h"  // first: it keeps X11's macros away from gtest
 
+#include "support/event_loop_gaps.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -76,6 +78,29 @@ protected:
     std::optional<LogSince> since;
     size_t modes_before = 0;
 };
+
+TEST_F(Assistant, ASlowServiceKeepsTheWindowAnsweringAndASecondSendIsRefused) {
+    const ui::Toplevel dialog = open_dialog();
+    ASSERT_FALSE(dialog.is_null());
+    text_box_in(dialog).erase("1.0", "end");
+    text_box_in(dialog).insert("1.0", "Sunrise 06:00");
+    services->answer_ai_text(SIX_STEPS, 800);
+    const ui::Button send = find_button(dialog, "⚡ Send to Matrix Review");
+    bool open_meanwhile = false;
+    tk::after(250, [&] {
+        press(send);
+        open_meanwhile = dialog.winfo_exists();
+    });
+    const EventLoopGaps gaps;
+    press(send);
+    EXPECT_LT(gaps.longest(), EventLoopGaps::LIMIT);
+    EXPECT_TRUE(open_meanwhile);  // the refused press leaves the dialog as it was
+    EXPECT_EQ(since->count("[WARN] An AI request is already running; wait for its review."), 1u);
+    EXPECT_EQ(since->count("[INFO] 🤖 Genuine Gemini AI now precisely calculates your light curve..."), 1u);
+    EXPECT_FALSE(dialog.winfo_exists());
+    EXPECT_FALSE(review_popup().is_null());
+    EXPECT_EQ(services->requests().size(), 1u);
+}
 
 TEST_F(Assistant, TypedAndPastedTextGoesToTheReviewAsItStands) {
     const ui::Toplevel dialog = open_dialog();

@@ -5,6 +5,8 @@
 
 #include "support/dialog_driver.h"  // first: gtest before X11
 
+#include "support/event_loop_gaps.h"
+
 #include <thread>
 
 #include "app/vantor_app.h"
@@ -155,6 +157,33 @@ TEST_F(ManagementWindow, ActionButtonsCloseTheWindowBeforeTheyAct) {
         EXPECT_EQ(host.events(), c.events) << c.button;
     }
     EXPECT_EQ(fake->requests("/api/reset").size(), 1u);
+}
+
+TEST_F(ManagementWindow, ASlowBoardKeepsTheWindowAnsweringAndASecondRequestIsRefused) {
+    fake->command("delay /api/reset 700");
+    fake->command("delay /api/hardware_id 700");
+    fake->command(R"(reply /api/hardware_id 200 {"hardware_id": "kv-2", "ssid": "Reef"})");
+    const std::string refused = "log warn ⚠️ [SYSTEM] The board is still being asked; wait for its answer.";
+    const struct {
+        const char* what;
+        std::function<void()> request;
+        std::string outcome;
+    } cases[] = {
+        {"reboot", [this] { management.soft_reset(); }, "log ok ✅ Controller reboot initiated."},
+        {"refresh", [this] { management.refresh_device_state(); }, "identity kv-2|Reef"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.clear();
+        tk::after(250, [&] { c.request(); });  // pressed again while the board is asked
+        const EventLoopGaps gaps;
+        c.request();
+        EXPECT_LT(gaps.longest(), EventLoopGaps::LIMIT);
+        EXPECT_EQ(host.events(refused).size(), 1u);
+        EXPECT_EQ(host.events(c.outcome).size(), 1u) << ::testing::PrintToString(host.events());
+    }
+    EXPECT_EQ(fake->requests("/api/reset").size(), 1u);
+    fake->reset();
 }
 
 TEST_F(ManagementWindow, RefreshClosesTheWindowAndReadsTheBoard200msLater) {

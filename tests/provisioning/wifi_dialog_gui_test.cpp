@@ -5,6 +5,8 @@
 
 #include "support/dialog_driver.h"  // first: gtest before X11
 
+#include "support/event_loop_gaps.h"
+
 #include "app/vantor_app.h"
 #include "controller/hardware_network_manager.h"
 #include "provisioning/wifi_dialog.h"
@@ -141,6 +143,22 @@ TEST_F(WifiDialog, OpensWithTheRememberedNetworkAndScanReplacesItOnlyWithFoundNa
     tk::pump_until([] { return false; }, 100ms);
     EXPECT_EQ(manager->combo_ssid.cget("values").strings(), found);
     EXPECT_EQ(manager->combo_ssid.get(), "typed by hand");
+}
+
+TEST_F(WifiDialog, ASilentScanToolKeepsTheWindowAnsweringAndASecondPressIsRefused) {
+    manager->wifi_scan_timeout = 800ms;
+    manager->open_wifi_popup();
+    ASSERT_TRUE(tk::pump_until([] { return dialog().state() == "normal"; }, 2s));
+    ScopedEnv silent("KORVELT_TEST_WIFI_MODE", "hang");
+    const ui::Button scan = find_button(dialog(), "📡 SCAN NETWORKS");
+    tk::after(300, [scan] { press(scan); });
+    const EventLoopGaps gaps;
+    const auto start = std::chrono::steady_clock::now();
+    press(scan);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 800ms);  // the whole scan, as before
+    EXPECT_LT(gaps.longest(), EventLoopGaps::LIMIT);
+    EXPECT_EQ(host.events("log warn ⚠️ [WLAN] A network scan is already running").size(), 1u);
+    EXPECT_EQ(manager->combo_ssid.cget("values").strings(), ui::StringList{WIFI_SCAN_PLACEHOLDER});
 }
 
 TEST_F(WifiDialog, ClosingItTellsTheOpenerOnceAndLeavesInertFollowers) {

@@ -4,6 +4,8 @@
 
 #include "support/dialog_driver.h"  // first: gtest before X11
 
+#include "support/event_loop_gaps.h"
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -581,6 +583,20 @@ TEST_F(PanelUpload, ALongDayGoesAtOnceAndASilentBoardTimesOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
     EXPECT_EQ(logs().back().rfind("log err ❌ Hardware Upload failed: ", 0), 0u) << logs().back();
     EXPECT_NE(logs().back().find("imeout"), std::string::npos) << logs().back();
+}
+
+TEST_F(PanelUpload, ASilentBoardKeepsTheWindowAnsweringAndASecondPressIsRefused) {
+    fake->command("hang /api/presets");
+    tk::after(150, [this] { right->execute_hardware_upload(); });
+    const EventLoopGaps gaps;
+    right->execute_hardware_upload();
+    EXPECT_LT(gaps.longest(), EventLoopGaps::LIMIT);
+    EXPECT_EQ(fake->requests("/api/presets").size(), 1u);
+    const std::vector<std::string> lines = logs();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "log warn ⚠️ [PANEL-UPLOAD] An upload is already running; wait for its answer."),
+              1);
+    EXPECT_EQ(lines.back().rfind("log err ❌ Hardware Upload failed: ", 0), 0u) << lines.back();
 }
 
 TEST_F(PanelUpload, NothingIsSentWithoutStepsAProjectOrAMode) {

@@ -4,9 +4,9 @@
 
 namespace korvelt::testing {
 
-void FakeAssistantServices::answer_ai_text(const std::string& text) {
+void FakeAssistantServices::answer_ai_text(const std::string& text, int hold_ms) {
     const Json reply = {{"candidates", Json::array({{{"content", {{"parts", Json::array({{{"text", text}}})}}}}})}};
-    answer(AI_PATH, reply.dump());
+    answer(AI_PATH, reply.dump(), 200, hold_ms);
 }
 
 }  // namespace korvelt::testing

@@ -28,8 +28,8 @@ public:
     const std::string& ai_url() const { return ai_url_; }
     const std::string& speech_url() const { return speech_url_; }
 
-    // The AI service's reply carrying `text` as the model's answer.
-    void answer_ai_text(const std::string& text);
+    // The AI service's reply carrying `text` as the model's answer, sent `hold_ms` late.
+    void answer_ai_text(const std::string& text, int hold_ms = 0);
 
 private:
     std::string ai_url_, speech_url_;

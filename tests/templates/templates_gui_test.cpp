@@ -4,6 +4,8 @@
 
 #include "support/dialog_driver.h"  // first: gtest before X11
 
+#include "support/event_loop_gaps.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -279,6 +281,34 @@ TEST_F(Templates, TheSelectorPreselectsTheActiveNameAndItsButtonPostsIt) {
     const auto shown = Clock::now();
     ASSERT_TRUE(tk::pump_until([&] { return !toast.winfo_exists(); }, 4s));
     EXPECT_GE(Clock::now() - shown, 2800ms);
+}
+
+TEST_F(Templates, ASlowControllerKeepsTheWindowAnsweringAndASecondPressIsRefused) {
+    script(R"(reply /api/templates 200 {"templates": ["Day", "Night"], "active": "Night"})");
+    script("reply /api/set_active_template 200 {}");
+    script("delay /api/templates 700");
+    script("delay /api/set_active_template 700");
+    const std::string refused = "⚠️ [TEMPLATES] The controller is still being asked about its templates";
+    tk::after(250, [] { press(app->btn_set_active); });
+    EventLoopGaps listing;
+    press(app->btn_set_active);
+    EXPECT_LT(listing.longest(), EventLoopGaps::LIMIT);
+    ui::Toplevel window = selector();
+    ASSERT_FALSE(window.is_null());
+    EXPECT_EQ(all_of<ui::RadioButton>(window).size(), 2u);
+    EXPECT_EQ(count_in_new_log(refused), 1u);
+
+    const ui::Button confirm = find_button(window, "◉ SET ACTIVE TEMPLATE");
+    tk::after(250, [confirm] { press(confirm); });
+    EventLoopGaps activating;
+    press(confirm);
+    EXPECT_LT(activating.longest(), EventLoopGaps::LIMIT);
+    EXPECT_FALSE(window.winfo_exists());
+    EXPECT_FALSE(window_titled(app->root, "SYSTEM").is_null());
+    EXPECT_EQ(count_in_new_log(refused), 2u);
+    EXPECT_EQ(fake->requests("/api/templates").size(), 1u);
+    EXPECT_EQ(fake->requests("/api/set_active_template").size(), 1u);
+    fake->reset();
 }
 
 TEST_F(Templates, EveryFailureOfTheListShowsNoTemplates) {
