@@ -1,5 +1,6 @@
 // The USB port selector over three ports, with the real lsof asked once per port: from the
-// setup's start to the window standing, well under 1 s.
+// setup's start to the window standing, well under 1 s. And the longest time the window goes
+// without answering while the esptool stand-in flashes for 20 s (longest_gap_ms).
 // Needs a display and the loopback settings:
 //     set -a; . tests/loopback.env; set +a
 //     xvfb-run -a -s "-screen 0 1920x1200x24" build/bench/installer_bench
@@ -13,6 +14,8 @@
 
 #include "bench_studio.h"
 #include "installer/hardware_installer.h"
+#include "support/event_loop_gaps.h"
+#include "support/tk_fixture.h"
 
 using namespace korvelt;
 
@@ -58,5 +61,51 @@ void BM_OpenThePortSelector(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenThePortSelector)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The one image, already in the cache; the catalogue has nothing else to say.
+class CachedImage : public FirmwareSource {
+public:
+    explicit CachedImage(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    std::optional<Json> get_online_firmware(const std::string&) override { return Json{{"display_name", "ESP32-S3"}}; }
+    std::optional<Json> open_firmware_selector(const Json&) override { return Json{{"file", "fw.bin"}}; }
+    std::optional<std::filesystem::path> download_firmware(const Json&, const std::string&) override {
+        korvelt::testing::write_file(folder_ / "fw.bin", std::string("\xE9\x03\x02\x20 image"));
+        return folder_ / "fw.bin";
+    }
+    std::filesystem::path cache_folder() const override { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+class NoAnalysis : public BoardAnalyzer {
+public:
+    Json analyze(const std::string&) override { return Json::object(); }
+};
+
+void BM_EventLoopGapDuringAFlash(benchmark::State& state) {
+    VantorApp& app = bench_studio("korvelt-installer-bench");
+    HeldPorts ports;
+    const std::filesystem::path scenario = ports.folder / "esptool";
+    std::filesystem::create_directories(scenario);
+    korvelt::testing::write_file(scenario / "chip-id.out", "Chip is ESP32-S3 (QFN56) (revision v0.2)\nMAC: 24:0a:c4:12:ab:cd\n");
+    korvelt::testing::write_file(scenario / "write_flash.delay", "20");
+    korvelt::testing::write_file(scenario / "write_flash.status", "2");  // the run ends after the flash, with no box
+    setenv("KORVELT_ESPTOOL", KORVELT_SOURCE_DIR "/tests/peers/esptool_standin.sh", 1);
+    unsetenv("KORVELT_ESPTOOL_PYTHON");
+    setenv("KORVELT_TEST_ESPTOOL_SCENARIO", scenario.c_str(), 1);
+    HardwareInstaller& installer = *app.hardware_installer;
+    installer.make_firmware_source = [&](const std::filesystem::path&, const InstallerLog&, const ui::Widget&) {
+        return std::make_unique<CachedImage>(ports.folder / "cache");
+    };
+    installer.make_analyzer = [] { return std::make_unique<NoAnalysis>(); };
+    std::filesystem::create_directories(ports.folder / "cache");
+    for (auto _ : state) {
+        const korvelt::testing::EventLoopGaps gaps;
+        installer.execute_installation((ports.folder / "ttyACM0").string());
+        state.counters["longest_gap_ms"] = static_cast<double>(gaps.longest().count());
+    }
+}
+BENCHMARK(BM_EventLoopGapDuringAFlash)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

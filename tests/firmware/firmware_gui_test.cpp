@@ -2,6 +2,8 @@
 // and closes, and the installation's road from the catalogue to a checked image.
 #include "support/dialog_driver.h"  // first: gtest before X11
 
+#include "support/event_loop_gaps.h"
+
 #include <chrono>
 #include <filesystem>
 
@@ -272,6 +274,20 @@ TEST_F(FirmwareWindowTest, PickingACachedImage) {
     EXPECT_EQ(manager->get_firmware("esp32s3"), std::nullopt);
     EXPECT_EQ(lines, (std::vector<std::string>{"🔍 [FIRMWARE] Searching firmware for esp32s3",
                                                "📦 [FIRMWARE] Local firmware candidates: 2"}));
+}
+
+TEST_F(FirmwareWindowTest, ASlowServerKeepsTheWindowAnswering) {
+    FakeFirmwareService service(scratch.path());
+    const Json entry = {{"display_name", "ESP32-S3"}, {"firmwares", firmwares_of({{"1.22.0", "b.bin"}})}};
+    service.stall(CATALOGUE_PATH, dump_document({{"controllers", {{"esp32s3", entry}}}}), 700);
+    service.stall("/s3/b.bin", IMAGE, 700);
+    const EventLoopGaps gaps;
+    EXPECT_EQ(manager->get_online_firmware("esp32s3"), entry);
+    EXPECT_EQ(manager->download_firmware({{"file", "b.bin"}, {"url", service.url("/s3/b.bin")}}, "esp32s3"),
+              cache / "esp32s3" / "b.bin");
+    EXPECT_LT(gaps.longest(), EventLoopGaps::LIMIT);
+    EXPECT_GE(gaps.ticks(), 20);  // both waits, 1.4 s at least
+    EXPECT_EQ(lines.back(), "✅ [FIRMWARE] Download complete: " + (cache / "esp32s3" / "b.bin").string());
 }
 
 TEST_F(FirmwareWindowTest, AnEmptyCacheIsFilledFromTheServer) {

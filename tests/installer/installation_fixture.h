@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "app/vantor_app.h"
 #include "installer/flash_overlay.h"
@@ -66,10 +67,16 @@ private:
 
 class FakeAnalyzer : public BoardAnalyzer {
 public:
+    // `delay`: as long as a slow board keeps the analysis.
+    explicit FakeAnalyzer(std::chrono::milliseconds delay = {}) : delay_(delay) {}
     Json analyze(const std::string&) override {
+        std::this_thread::sleep_for(delay_);
         return {{"controller", {{"status", "matched"}, {"display_name", "Reef Bar 5"}, {"confidence", 0.875},
                                 {"mapping", {{"L1", 12}, {"L2", 13}}}}}};
     }
+
+private:
+    std::chrono::milliseconds delay_;
 };
 
 class Installation : public StudioTest {

@@ -4,13 +4,21 @@
 
 #include "installer/installation_fixture.h"  // first: gtest before X11
 
+#include <gmock/gmock.h>
+
 #include "installer/port_selector.h"
+#include "support/event_loop_gaps.h"
 #include "support/esptool_scenario.h"
 #include "support/fake_firmware_service.h"
 #include "ui/radio_button.h"
 #include "sidebars/mode_sidebar.h"
 #include "util/json_text.h"
 #include "util/process.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 using namespace korvelt;
 using namespace korvelt::testing;
@@ -354,6 +362,70 @@ TEST_F(Installation, ASecondStartDuringARunIsRefused) {
     EXPECT_TRUE(selector().is_null());
     EXPECT_EQ(esptool_runs().size(), 2u);
     EXPECT_EQ(app->sidebar->btn_hw_setup.cget("state").str(), "normal");
+}
+
+TEST_F(Installation, ASlowBoardAndEsptoolKeepTheWindowAnsweringThroughTheWholeRun) {
+    const std::string port = board().link().string();
+    pace(0.1);
+    set("KORVELT_TEST_ESPTOOL_DELAY", "0.6");  // chip-id and write_flash
+    installer->make_analyzer = [] { return std::make_unique<FakeAnalyzer>(600ms); };
+    installer->repair_mode = true;
+    tk::after(400, [] { app->start_hardware_setup_process(); });  // pressed again meanwhile
+    const EventLoopGaps gaps;
+    installer->execute_installation(port);
+    EXPECT_LT(gaps.longest(), EventLoopGaps::LIMIT);
+    EXPECT_TRUE(installer->success) << new_log();
+    EXPECT_EQ(count_in_new_log("⚠️ [INSTALLER] An installation is already running; the new start is refused."), 1u);
+    const std::string log = new_log();
+    size_t at = 0;
+    for (const char* line : {"✅ [HARDWARE] ESP32-D0WD erfolgreich erkannt", "🧠 [HW-ANALYZER] Controller: Reef Bar 5",
+                             "✅ [FLASH] MicroPython Firmware written successfully", "✅ [SERIAL] Port opened",
+                             "✅ [BOOT] Controller startup detected", "⚡ Korvelt Setup Complete"}) {
+        at = log.find(line, at);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_EQ(esptool_runs().size(), 2u);
+}
+
+TEST_F(Installation, ClosingTheWindowDuringTheFlashEndsEsptoolAndReportsNothingDone) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The death test's child runs this body again, and uses the parent's scenario folder.
+    if (!getenv("KORVELT_TEST_CLOSE_FOLDER")) setenv("KORVELT_TEST_CLOSE_FOLDER", (scratch / "esptool").c_str(), 1);
+    const fs::path folder = getenv("KORVELT_TEST_CLOSE_FOLDER");
+    EsptoolScenario esptool(folder);
+    esptool.answer("chip-id", S3_CHIP_ID_TEXT);
+    esptool.answer("write_flash", "Writing at 0x00010000... (3 %)\n", "", 0, 60);
+    const std::string port = board().link().string();
+    EXPECT_EXIT(
+        {
+            ::dup2(2, 1);  // the run's printed lines too, for the check below
+            std::function<void()> close_while_flashing = [&] {
+                tk::after(20, [&] {
+                    if (esptool.pid("write_flash")) on_app_close();  // as the window manager's close does
+                    close_while_flashing();
+                });
+            };
+            close_while_flashing();
+            installer->repair_mode = true;
+            installer->execute_installation(port);
+            std::fputs("the run came back\n", stderr);
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0),
+        ::testing::AllOf(::testing::HasSubstr("🛠 [FLASH] Command:"), ::testing::Not(::testing::HasSubstr("written")),
+                         ::testing::Not(::testing::HasSubstr("Setup Complete")),
+                         ::testing::Not(::testing::HasSubstr("came back"))));
+    unsetenv("KORVELT_TEST_CLOSE_FOLDER");
+    const std::optional<int> pid = esptool.pid("write_flash");
+    ASSERT_TRUE(pid);
+    // Ended, or a zombie its new parent has yet to reap.
+    const auto gone = [pid] {
+        std::ifstream stat("/proc/" + std::to_string(*pid) + "/stat");
+        std::string number, name, state;
+        return !(stat >> number >> name >> state) || state == "Z";
+    };
+    for (int i = 0; i < 100 && !gone(); ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(gone()) << "esptool " << *pid << " outlived the studio";
 }
 
 TEST_F(Installation, StartWaitsForAnIdentificationOfItsPort) {
