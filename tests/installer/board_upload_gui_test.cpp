@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         Installation::SetUp();
         port = board().link().string();
-        pace(0.1);
+        pace(TEST_PACE);
     }
     void TearDown() override {
         restore_board_files();
@@ -142,7 +142,7 @@ TEST_F(BoardUpload, TheBootWaitKnowsTheBannersAndGoesOnWithoutOne) {
         SCOPED_TRACE(c.banner);
         fake_board.reset();
         board().fault("banner " + c.banner);
-        pace(0.1);
+        pace(TEST_PACE);
         installer->repair_mode = true;
         LogSince log(*app);
         installer->execute_installation(port);
@@ -182,7 +182,7 @@ TEST_F(BoardUpload, ABoardThatLeavesTheBusOnItsResetIsWaitedFor) {
         SCOPED_TRACE(c.leave);
         fake_board.reset();
         board().fault(c.leave);
-        pace(0.1);
+        pace(TEST_PACE);
         installer->repair_mode = true;
         LogSince log(*app);
         installer->execute_installation(port);
@@ -255,7 +255,7 @@ TEST_F(BoardUpload, EveryBoardOrPortFaultEndsInUploadErrorWithTheStudioRunning) 
         SCOPED_TRACE(c.name);
         fake_board.reset();
         FakeBoard& b = board();
-        pace(0.1);
+        pace(TEST_PACE);
         installer->repair_mode = true;
         restore_board_files();
         c.arrange(b);

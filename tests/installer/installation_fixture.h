@@ -29,6 +29,9 @@ using namespace std::chrono_literals;
 
 
 inline const std::string STANDIN_DIR = std::string(KORVELT_SOURCE_DIR) + "/tests/peers/";
+// The runs' pauses at this share of real time: short, yet long enough for a fake board on a
+// loaded machine to answer within the 2 s pause after a file (0.3 s here).
+inline constexpr double TEST_PACE = 0.15;
 
 // What the fake catalogue answers and what the run asked of it.
 struct CatalogueScript {
@@ -84,7 +87,7 @@ protected:
     void SetUp() override {
         StudioTest::SetUp();
         installer = app->hardware_installer.get();
-        installer->pacing = Pacing(0.1);
+        installer->pacing = Pacing(TEST_PACE);
         installer->base_dir = scratch.path();
         catalogue.cache = scratch / "cache";
         installer->make_firmware_source = [this](const fs::path&, const InstallerLog&, const ui::Widget&) {

@@ -187,7 +187,7 @@ TEST_F(Installation, TheHardwareAnalyzersMatchIsLoggedBeforeTheFlash) {
 TEST_F(Installation, StartFlashesTheChosenImageWithTheCataloguesAddress) {
     const std::string port = board().link().string();
     installer->repair_mode = true;  // the board files and the Wi-Fi step are the upload's tests
-    pace(0.1);
+    pace(TEST_PACE);
     fs::create_directories(scratch / "firmware_database");
     write_file(scratch / "firmware_database" / "firmware_database.json",
                R"({"controllers": {"esp32": {"firmwares": [{"file": "ESP32_GENERIC-v1.22.bin", "analysis": {"flash_address": "0x1000"}}]}}})");
@@ -318,7 +318,7 @@ TEST_F(Installation, EveryBadEndingIsClearAndLeavesNoOverlay) {
         catalogue.cache = scratch / "cache";
         const size_t env_before = env.size();
         installer->make_analyzer = [] { return std::make_unique<FakeAnalyzer>(); };
-        installer->pacing = Pacing(0.1);
+        installer->pacing = Pacing(TEST_PACE);
         c.arrange();
         LogSince log(*app);
         std::string shown;
@@ -348,7 +348,7 @@ TEST_F(Installation, EveryBadEndingIsClearAndLeavesNoOverlay) {
 
 TEST_F(Installation, ASecondStartDuringARunIsRefused) {
     const std::string port = board().link().string();
-    pace(0.1);
+    pace(TEST_PACE);
     catalogue.while_choosing = [&] {
         installer->repair_mode = true;
         app->start_hardware_setup_process();
@@ -366,7 +366,7 @@ TEST_F(Installation, ASecondStartDuringARunIsRefused) {
 
 TEST_F(Installation, ASlowBoardAndEsptoolKeepTheWindowAnsweringThroughTheWholeRun) {
     const std::string port = board().link().string();
-    pace(0.1);
+    pace(TEST_PACE);
     set("KORVELT_TEST_ESPTOOL_DELAY", "0.6");  // chip-id and write_flash
     installer->make_analyzer = [] { return std::make_unique<FakeAnalyzer>(600ms); };
     installer->repair_mode = true;
