@@ -76,7 +76,8 @@ public:
     PortUsage get_port_usage(const std::string& device) const;
     // The non-modal port selector over the main window (or the "🔌 Hardware Error" box).
     void open_port_selection_window();
-    // The whole installation on the port, on the GUI thread, pumping events between steps.
+    // The whole installation on the port, in order on the GUI thread; each wait for esptool,
+    // the analysis, the board or a pause runs beside the window's events.
     void execute_installation(const std::string& usb_port);
 
     // The offer to start the studio afresh, once an installation has come through.
