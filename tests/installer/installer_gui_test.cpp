@@ -10,6 +10,7 @@
 #include "support/event_loop_gaps.h"
 #include "support/esptool_scenario.h"
 #include "support/fake_firmware_service.h"
+#include "support/process_gone.h"
 #include "ui/radio_button.h"
 #include "sidebars/mode_sidebar.h"
 #include "util/json_text.h"
@@ -18,7 +19,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 
 using namespace korvelt;
 using namespace korvelt::testing;
@@ -418,14 +418,8 @@ TEST_F(Installation, ClosingTheWindowDuringTheFlashEndsEsptoolAndReportsNothingD
     unsetenv("KORVELT_TEST_CLOSE_FOLDER");
     const std::optional<int> pid = esptool.pid("write_flash");
     ASSERT_TRUE(pid);
-    // Ended, or a zombie its new parent has yet to reap.
-    const auto gone = [pid] {
-        std::ifstream stat("/proc/" + std::to_string(*pid) + "/stat");
-        std::string number, name, state;
-        return !(stat >> number >> name >> state) || state == "Z";
-    };
-    for (int i = 0; i < 100 && !gone(); ++i) std::this_thread::sleep_for(20ms);
-    EXPECT_TRUE(gone()) << "esptool " << *pid << " outlived the studio";
+    for (int i = 0; i < 100 && !process_gone(*pid); ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(process_gone(*pid)) << "esptool " << *pid << " outlived the studio";
 }
 
 TEST_F(Installation, StartWaitsForAnIdentificationOfItsPort) {

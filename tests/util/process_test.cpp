@@ -9,9 +9,9 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
+#include "support/process_gone.h"
 #include "support/tk_fixture.h"
 
 namespace korvelt {
@@ -19,6 +19,7 @@ namespace {
 
 using std::chrono::milliseconds;
 using ::testing::HasSubstr;
+using korvelt::testing::process_gone;
 using ::testing::Not;
 
 ProcessResult sh(const std::string& script, ProcessOptions options = {}) {
@@ -30,14 +31,6 @@ void expect_no_children() {
     errno = 0;
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
-}
-
-// Gone, or a zombie waiting for its new parent to reap it.
-bool process_gone(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string pid_text, name, state;
-    if (!(stat >> pid_text >> name >> state)) return true;
-    return state == "Z" || state == "X";
 }
 
 TEST(RunProcess, ExitStatusAndBothStreams) {
