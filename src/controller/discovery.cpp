@@ -6,6 +6,7 @@
 
 #include "controller/hardware_network_manager.h"
 #include "controller/repl_address.h"
+#include "controller/subnet_sweep.h"
 #include "net/controller_address.h"
 #include "net/controller_protocol.h"
 #include "net/host_lookup.h"
@@ -44,9 +45,7 @@ struct Search {
 // computer's own address. None when that is unknown or the loopback address.
 std::optional<std::string> sweep_prefix() {
     if (auto prefix = settings::get("KORVELT_DISCOVERY_SUBNET_PREFIX")) return prefix;
-    const auto probe_host = settings::get("ADDRESS_PROBE_HOST");
-    if (!probe_host) return std::nullopt;
-    const auto local = net::local_address_towards(*probe_host);
+    const auto local = own_address();
     if (!local || local->empty() || *local == "127.0.0.1") return std::nullopt;
     return local->substr(0, local->rfind('.') + 1);
 }

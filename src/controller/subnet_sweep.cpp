@@ -22,10 +22,14 @@ bool is_subnet_prefix(std::string_view text) {
     return text.empty();
 }
 
+std::optional<std::string> own_address() {
+    if (const auto probe_host = settings::get("ADDRESS_PROBE_HOST")) return net::local_address_towards(*probe_host);
+    return net::default_route_address();
+}
+
 std::optional<SweepPlan> plan_sweep(SweepKind kind) {
     SweepPlan plan;
-    if (const auto probe_host = settings::get("ADDRESS_PROBE_HOST"))
-        plan.pc_ip = net::local_address_towards(*probe_host);
+    plan.pc_ip = own_address();
     if (const auto prefix = settings::get("KORVELT_DISCOVERY_SUBNET_PREFIX")) {
         plan.subnet_base = *prefix;
     } else if (plan.pc_ip) {

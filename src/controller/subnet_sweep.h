@@ -30,8 +30,12 @@ enum class SweepKind { DISCOVERY, RESEARCH };
 // Three decimal octets (0-255) each followed by a dot: "192.168.1.".
 bool is_subnet_prefix(std::string_view text);
 
-// The own address is the local address of a datagram socket connected towards
-// ADDRESS_PROBE_HOST (nothing is sent). The subnet is KORVELT_DISCOVERY_SUBNET_PREFIX when
+// The computer's own address: the local address of a datagram socket connected towards
+// ADDRESS_PROBE_HOST when that is set, else the address of the default route's interface
+// (nothing is sent either way). None when neither is known.
+std::optional<std::string> own_address();
+
+// The own address as own_address() finds it. The subnet is KORVELT_DISCOVERY_SUBNET_PREFIX when
 // set, else the own address's first three octets, else FALLBACK_SUBNET_PREFIX. None when
 // none of them is a prefix: nothing is swept.
 std::optional<SweepPlan> plan_sweep(SweepKind kind);

@@ -1,10 +1,16 @@
 #include "net/host_lookup.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/route.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 
 namespace korvelt::net {
 
@@ -25,6 +31,64 @@ std::optional<std::string> local_address_towards(std::string_view ipv4_host) {
     }
     close(fd);
     return local;
+}
+
+std::optional<DefaultRoute> default_route_in(std::string_view route_table) {
+    std::istringstream lines{std::string(route_table)};
+    std::string line;
+    std::getline(lines, line);  // the column names
+    std::optional<DefaultRoute> best;
+    unsigned long best_metric = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string interface, destination, gateway, flags, refs, use, metric, mask;
+        if (!(fields >> interface >> destination >> gateway >> flags >> refs >> use >> metric >> mask)) continue;
+        try {
+            // The table prints addresses as the hex of their network-order word.
+            if (std::stoul(destination, nullptr, 16) != 0 || std::stoul(mask, nullptr, 16) != 0) continue;
+            if ((std::stoul(flags, nullptr, 16) & RTF_UP) == 0) continue;
+            const unsigned long rank = std::stoul(metric);
+            if (best && rank >= best_metric) continue;
+            best = DefaultRoute{interface, ntohl(static_cast<uint32_t>(std::stoul(gateway, nullptr, 16)))};
+            best_metric = rank;
+        } catch (const std::logic_error&) {
+            continue;  // a line that is not a route
+        }
+    }
+    return best;
+}
+
+std::optional<uint32_t> address_for_gateway(const std::vector<InterfaceAddress>& addresses, uint32_t gateway) {
+    if (addresses.empty()) return std::nullopt;
+    for (const InterfaceAddress& a : addresses)
+        if (gateway != 0 && (a.address & a.netmask) == (gateway & a.netmask)) return a.address;
+    return addresses.front().address;
+}
+
+std::optional<std::string> default_route_address() {
+    std::ifstream file("/proc/net/route");
+    if (!file) return std::nullopt;
+    std::ostringstream table;
+    table << file.rdbuf();
+    const std::optional<DefaultRoute> route = default_route_in(table.str());
+    if (!route) return std::nullopt;
+
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return std::nullopt;
+    std::vector<InterfaceAddress> addresses;
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET || route->interface != entry->ifa_name) continue;
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+        const auto* netmask = reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask);
+        addresses.push_back({ntohl(address->sin_addr.s_addr), netmask ? ntohl(netmask->sin_addr.s_addr) : 0});
+    }
+    freeifaddrs(list);
+    const std::optional<uint32_t> chosen = address_for_gateway(addresses, route->gateway);
+    if (!chosen) return std::nullopt;
+    in_addr in{htonl(*chosen)};
+    char text[INET_ADDRSTRLEN] = {};
+    if (!inet_ntop(AF_INET, &in, text, sizeof text)) return std::nullopt;
+    return std::string(text);
 }
 
 std::optional<std::string> resolve_ipv4(std::string_view name) {

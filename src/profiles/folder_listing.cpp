@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "util/safe_file.h"
 #include "util/settings.h"
 
 namespace korvelt {
@@ -37,9 +38,11 @@ std::string join_path(std::string_view folder, std::string_view name) {
     return out;
 }
 
-std::string start_folder(std::string_view setting_name) {
+std::string start_folder(std::string_view setting_name, const fs::path& preferred) {
+    if (const auto setting = settings::get(setting_name)) return *setting;
+    if (!preferred.empty() && !make_folder(preferred)) return preferred.string();
     std::error_code ec;
-    return settings::get_or(setting_name, fs::current_path(ec).string());
+    return fs::current_path(ec).string();
 }
 
 FolderListing list_folder(const std::string& requested, const fs::path& cwd) {

@@ -29,7 +29,8 @@ std::string folder_part(std::string_view path);
 // `name` in `folder` ("/" + name for the root, no doubled separator).
 std::string join_path(std::string_view folder, std::string_view name);
 
-// The text of a start-folder setting, or the working directory when it is unset or empty.
-std::string start_folder(std::string_view setting_name);
+// The text of a start-folder setting. When it is unset or empty: `preferred`, made when it
+// is missing, else the working directory (also when `preferred` cannot be made).
+std::string start_folder(std::string_view setting_name, const std::filesystem::path& preferred = {});
 
 }  // namespace korvelt

@@ -1,5 +1,6 @@
 // The LOAD browser: a panel over the main window listing one folder's sub-folders and
-// profile documents; a file button hands the document to the import.
+// profile documents; a file button hands the document to the import. It opens where SAVE
+// AS writes, the presets folder, unless a setting names another.
 
 #include <filesystem>
 #include <system_error>
@@ -11,7 +12,7 @@
 namespace korvelt {
 
 void open_load_browser(ProfileFilesHost& host, std::optional<std::string> folder) {
-    const std::string requested = folder ? *folder : start_folder("KORVELT_LOAD_START_DIR");
+    const std::string requested = folder ? *folder : start_folder("KORVELT_LOAD_START_DIR", host.document_paths().presets_dir);
     console::line("[LOAD] browser opens on: " + requested);
     std::error_code ec;
     const FolderListing listing = list_folder(requested, std::filesystem::current_path(ec));

@@ -12,6 +12,7 @@
 #include "controller/time_sync.h"
 #include "support/fake_controller.h"
 #include "support/recording_search_host.h"
+#include "support/private_network.h"
 #include "support/scoped_env.h"
 
 using namespace korvelt;
@@ -216,6 +217,29 @@ TEST_F(BoardSearch, DiscoveryOnTheFallbackPrefixAndAfterAFailure) {
     EXPECT_FALSE(record->discover_running);
     EXPECT_FALSE(record->radar_running_lock);
     EXPECT_EQ(host.events().back(), "relabel");
+}
+
+// With no discovery settings, the LAN of the default route is searched.
+TEST_F(BoardSearch, WithDefaultSettingsTheDefaultRoutesNetworkIsSearched) {
+    if (!inside_private_network()) return;
+    const ScopedEnv no_probe_host("ADDRESS_PROBE_HOST", std::nullopt);
+    const ScopedEnv no_prefix("KORVELT_DISCOVERY_SUBNET_PREFIX", std::nullopt);
+    const ScopedEnv no_fallback("FALLBACK_SUBNET_PREFIX", std::nullopt);
+    EXPECT_EQ(own_address(), PRIVATE_OWN_ADDRESS);
+    FakeController lan_board(PRIVATE_BOARD_ADDRESS, fake->http_port());
+
+    const auto record = std::make_shared<DiscoveryRecord>();
+    start_board_discovery(reporter, record, {0ms});
+    ASSERT_TRUE(host.wait_for("relabel", 20s));
+    EXPECT_EQ(record->controller_ip.get(), PRIVATE_BOARD_ADDRESS);
+    EXPECT_TRUE(record->board_found);
+
+    host.clear();
+    send_time_to_board(reporter, Json{{"cmd", "sync_time"}, {"year", 2026}, {"month", 7}, {"day", 3}, {"hour", 9},
+                                      {"minute", 5}, {"second", 1}},
+                       "127.0.0.40");
+    ASSERT_TRUE(host.wait_for("log ok ✓ Hardware: Time synced after IP recovery", 20s));
+    EXPECT_EQ(host.events("field"), std::vector<std::string>{"field " + PRIVATE_BOARD_ADDRESS});
 }
 
 // One sync, drained to its last line.

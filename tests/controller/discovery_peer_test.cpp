@@ -11,7 +11,9 @@
 #include "controller/repl_address.h"
 #include "support/fake_board.h"
 #include "support/fake_controller.h"
+#include "support/private_network.h"
 #include "support/recording_link_host.h"
+#include "support/scoped_env.h"
 #include "support/tk_fixture.h"
 
 using namespace korvelt;
@@ -66,6 +68,16 @@ TEST_F(Discovery, TheSweepFindsTheBoardThatAnswersWithItsTier) {
     EXPECT_TRUE(board.wait_for("/api/sync_time", 1, 2s));
     EXPECT_TRUE(board.wait_for("/api/telemetry", 3, 2s));
     EXPECT_TRUE(fake->requests("/api/sync_time").empty());
+}
+
+TEST_F(Discovery, WithDefaultSettingsTheDefaultRoutesNetworkIsSwept) {
+    if (!inside_private_network()) return;
+    const ScopedEnv no_probe_host("ADDRESS_PROBE_HOST", std::nullopt);
+    const ScopedEnv no_prefix("KORVELT_DISCOVERY_SUBNET_PREFIX", std::nullopt);
+    FakeController board(PRIVATE_BOARD_ADDRESS, fake->http_port());
+    manager->discover_controller();
+    ASSERT_TRUE(host.wait_for(FOUND, 5s));
+    EXPECT_EQ(host.events()[0], FOUND + PRIVATE_BOARD_ADDRESS);
 }
 
 TEST_F(Discovery, TheUsbPromptNamesTheStationAddressBehindItsEcho) {

@@ -3,7 +3,9 @@
 // it was sent.
 //
 // Usage: fake_controller [--host 127.0.0.2] [--http-port 0] [--udp-port 0]   (0: a free port)
-// It refuses any host outside 127.0.0.0/8, prints "listening http=P udp=Q" once it listens,
+//                        [--private-network yes]
+// It refuses any host outside 127.0.0.0/8, unless a test running in a network namespace of
+// its own (tests/support/private_network.h) asks for one of that namespace. It prints "listening http=P udp=Q" once it listens,
 // and exits when its standard input closes (or on SIGTERM).
 //
 // The board: POST /api/presets stores `profile_name` (a sixth gets 409 no_free_slots);
@@ -347,12 +349,24 @@ void command(const std::string& line) {
 
 }  // namespace
 
+// Inside a test's own network namespace, where nothing leaves: any IPv4 address of it.
+std::optional<sockaddr_in> private_network_address(const std::string& host, int port) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (inet_pton(AF_INET, host.c_str(), &addr.sin_addr) != 1) return std::nullopt;
+    return addr;
+}
+
 int main(int argc, char** argv) {
     std::string host = "127.0.0.2";
     int http_port = 0, udp_port = 0;
+    bool private_network = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--host") == 0) {
             host = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--private-network") == 0) {
+            private_network = std::strcmp(argv[i + 1], "yes") == 0;
         } else if (std::strcmp(argv[i], "--http-port") == 0) {
             http_port = std::atoi(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--udp-port") == 0) {
@@ -362,7 +376,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const std::optional<sockaddr_in> loopback = loopback_address(host, http_port);
+    std::optional<sockaddr_in> loopback = loopback_address(host, http_port);
+    if (!loopback && private_network) loopback = private_network_address(host, http_port);
     if (!loopback) {
         std::fprintf(stderr, "fake_controller: %s is not a loopback address\n", host.c_str());
         return 2;

@@ -77,5 +77,13 @@ TEST(FolderListing, StartFolderIsTheSettingOrTheWorkingDirectory) {
     EXPECT_EQ(start_folder("KORVELT_TEST_START_DIR"), "/some/where");
     setenv("KORVELT_TEST_START_DIR", "", 1);
     EXPECT_EQ(start_folder("KORVELT_TEST_START_DIR"), fs::current_path().string());
+
+    // Unset, a preferred folder wins; it is made when missing, and passed over when it cannot be.
+    const ScratchDir dir;
+    const fs::path presets = dir / "share" / "json-presets";
+    EXPECT_EQ(start_folder("KORVELT_TEST_START_DIR", presets), presets.string());
+    EXPECT_TRUE(fs::is_directory(presets));
+    write_file(dir / "file", "x");
+    EXPECT_EQ(start_folder("KORVELT_TEST_START_DIR", dir / "file" / "json-presets"), fs::current_path().string());
     unsetenv("KORVELT_TEST_START_DIR");
 }

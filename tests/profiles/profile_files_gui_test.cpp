@@ -213,9 +213,9 @@ TEST_F(ProfileFiles, SaveAsThenLoadBringsTheSameProfileBack) {
     EXPECT_EQ(project->modes[0]->name, "Other");
     EXPECT_EQ(app().active_slot_idx, 1u);
 
-    // A fresh studio state, then LOAD from the presets folder.
+    // A fresh studio state, then LOAD: with no setting it opens where SAVE AS wrote.
     install(std::make_shared<Project>());
-    setenv("KORVELT_LOAD_START_DIR", paths.presets_dir.c_str(), 1);
+    unsetenv("KORVELT_LOAD_START_DIR");
     click(app().btn_load_json);
     ui::Widget browser = panel();
     ASSERT_FALSE(browser.is_null());

@@ -9,12 +9,15 @@
 
 #include "app/vantor_app.h"
 #include "sidebars/mode_sidebar.h"
+#include "support/private_network.h"
 
 namespace korvelt::testing {
 
 FakeController::FakeController(std::string host, int http_port) : host_(std::move(host)) {
-    peer_ = std::make_unique<PeerProcess>(std::vector<std::string>{
-        KORVELT_FAKE_CONTROLLER_BINARY, "--host", host_, "--http-port", std::to_string(http_port), "--udp-port", "0"});
+    std::vector<std::string> argv{KORVELT_FAKE_CONTROLLER_BINARY, "--host", host_, "--http-port",
+                                  std::to_string(http_port), "--udp-port", "0"};
+    if (inside_private_network_now()) argv.insert(argv.end(), {"--private-network", "yes"});
+    peer_ = std::make_unique<PeerProcess>(argv);
     const std::string first = peer_->read_line();
     if (std::sscanf(first.c_str(), "listening http=%d udp=%d", &http_port_, &udp_port_) != 2)
         ADD_FAILURE() << "the fake controller did not start on " << host_ << ": " << first;
