@@ -70,6 +70,7 @@ void VantorApp::_build_layout() {
                                         {"height", 24},
                                         {"values", ui::StringList{"x1", "x8", "x32", "x64", "x128", "x256"}},
                                         {"variable", speed_var},
+                                        {"state", "readonly"},
                                         {"command", [this](const std::string& val) { change_sim_speed(val); }}});
     speed_cb.pack({{"side", "left"}, {"padx", 5}});
     ui::Button(sim_panel, {{"text", "📄 RESET"},

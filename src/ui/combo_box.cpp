@@ -55,7 +55,9 @@ public:
     }
 
     void on_event(const std::string& part, Ev ev, const tk::Args& args) override {
-        if (part == path && ev == Ev::PRESS && args.size() >= 3 && tk::to_int(args[1]) >= w_ - reserve()) {
+        // Read-only, the whole box opens the list, since the field takes no typing.
+        const bool on_arrow = part == path && args.size() >= 3 && tk::to_int(args[1]) >= w_ - reserve();
+        if (ev == Ev::PRESS && (on_arrow || (entry_state() == "readonly" && (part == path || part == inner)))) {
             if (!disabled()) open();
             return;
         }

@@ -4,7 +4,8 @@
 // picked text, only when the user picks from the list), width, height, font,
 // dropdown_font, fg_color, border_color, border_width, text_color, button_color,
 // button_hover_color, dropdown_fg_color, dropdown_text_color, dropdown_hover_color,
-// corner_radius, state.
+// corner_radius, state ("normal", "disabled", or "readonly": only picks change the text, and a
+// click anywhere on the box opens the list).
 
 #include "ui/widget.h"
 

@@ -65,7 +65,7 @@ void FieldState::style_field(const std::vector<std::string>& changed) {
     std::string f = fill();
     tk::call({inner, "configure", "-font", font("font").name(), "-background", f, "-disabledbackground", f,
               "-readonlybackground", f, "-foreground", text_color(), "-disabledforeground", dimmed_text(),
-              "-insertbackground", str("text_color"), "-state", disabled() ? "disabled" : "normal"});
+              "-insertbackground", str("text_color"), "-state", entry_state()});
     layout();
 }
 
@@ -86,16 +86,22 @@ void FieldState::layout_entry() {
     tk::call({path, "itemconfigure", window_item_, "-width", width, "-height", height});
 }
 
+std::string FieldState::entry_state() const {
+    if (disabled()) return "disabled";
+    return str("state") == "readonly" ? "readonly" : "normal";
+}
+
 void FieldState::writable(const std::function<void()>& fn) {
-    bool off = disabled();
-    if (off) tk::call({inner, "configure", "-state", "normal"});
+    const std::string state = entry_state();
+    const bool locked = state != "normal";
+    if (locked) tk::call({inner, "configure", "-state", "normal"});
     try {
         fn();
     } catch (...) {
-        if (off) tk::call({inner, "configure", "-state", "disabled"});
+        if (locked) tk::call({inner, "configure", "-state", state});
         throw;
     }
-    if (off) tk::call({inner, "configure", "-state", "disabled"});
+    if (locked) tk::call({inner, "configure", "-state", state});
 }
 
 }  // namespace korvelt::ui::detail

@@ -26,6 +26,9 @@ protected:
     virtual int reserve() const { return 0; }
     std::string text_color() const;
     std::string dimmed_text() const;
+    // The Tk entry's state for the "state" option: "normal", "readonly" (shows its text,
+    // takes no typing) or "disabled".
+    std::string entry_state() const;
     // Runs fn with the entry writable, then puts its state back.
     void writable(const std::function<void()>& fn);
 

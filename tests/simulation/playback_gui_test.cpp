@@ -96,6 +96,12 @@ TEST_F(Playback, AWholeDayAtX256StreamsEveryTickButTheDaysEnd) {
     pick_in_combo_box(app->speed_cb, "x256");
     EXPECT_EQ(app->speed_var.get(), "x256");
     EXPECT_EQ(app->sim_speed, 256);
+    // Typed text never reaches the box, so the speed shown is the speed played.
+    const std::string field = app->speed_cb.path() + ".kv_entry";
+    tk::call({"focus", "-force", field});
+    for (const char* key : {"BackSpace", "BackSpace", "BackSpace", "1"})
+        tk::call({"event", "generate", field, "<KeyPress>", "-keysym", key});
+    EXPECT_EQ(app->speed_var.get(), "x256");
 
     app->btn_sim_play.invoke();
     EXPECT_TRUE(app->sim_running);

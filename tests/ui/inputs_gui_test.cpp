@@ -143,6 +143,35 @@ TEST_F(Inputs, ComboBoxTakesTypedTextAndReportsPicksThroughItsCommand) {
     EXPECT_EQ(picked.size(), 1u);
 }
 
+TEST_F(Inputs, AReadOnlyComboBoxTakesOnlyPicks) {
+    ui::StringVar speed("x1");
+    std::vector<std::string> picked;
+    ui::ComboBox c(top, {{"values", {"x1", "x8"}},
+                         {"variable", speed},
+                         {"state", "readonly"},
+                         {"width", 100},
+                         {"command", [&](const std::string& choice) { picked.push_back(choice); }}});
+    show(c);
+    const std::string inner = focused_entry(c);
+    tk::call({"event", "generate", inner, "<KeyPress>", "-keysym", "BackSpace"});
+    type(inner, "x512");
+    EXPECT_EQ(speed.get(), "x1") << "typing changes nothing";
+
+    // A click on the field itself opens the list; a pick and set() still write the text.
+    click(inner, 5, 5);
+    std::string menu;
+    for (const auto& kid : tk::split_list(tk::call({"winfo", "children", c.path()})))
+        if (tk::call({"winfo", "class", kid}) == "Menu") menu = kid;
+    ASSERT_FALSE(menu.empty());
+    tk::call({menu, "invoke", 1});
+    tk::call({menu, "unpost"});
+    tk::try_call({"grab", "release", menu});
+    EXPECT_EQ(speed.get(), "x8");
+    EXPECT_EQ(picked, (std::vector<std::string>{"x8"}));
+    c.set("x1");
+    EXPECT_EQ(c.get(), "x1");
+}
+
 TEST_F(Inputs, CheckBoxAndRadioGroupReportTheirValues) {
     ui::BooleanVar fading(false);
     ui::CheckBox cb(top, {{"text", "🌓 Smooth Fading (5s)"}, {"variable", fading}, {"fg_color", "#00CC66"}});
