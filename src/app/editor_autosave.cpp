@@ -1,10 +1,18 @@
-// The live autosave after every edit of the day editor.
+// After every edit of the day editor: the live autosave, the step list and the slot's mark.
 
 #include "app/vantor_app.h"
 #include "documents/autosave.h"
+#include "sidebars/mode_sidebar.h"
+#include "slots/step_list.h"
 
 namespace korvelt {
 
-void VantorApp::handle_editor_data_mutated() { write_autosave(active_mode.get()); }
+void VantorApp::handle_editor_data_mutated() {
+    write_autosave(active_mode.get());
+    if (!active_mode) return;
+    active_mode->steps_edited();
+    if (step_list) step_list->refresh_soon(active_mode);
+    if (sidebar) sidebar->set_step_count(active_mode->steps.size());
+}
 
 }  // namespace korvelt

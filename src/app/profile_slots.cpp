@@ -56,7 +56,10 @@ void VantorApp::rename_mode() { korvelt::rename_mode(*host_link_); }
 void VantorApp::delete_mode() { korvelt::delete_mode(*host_link_, slot_folders()); }
 
 void VantorApp::edit_step(const StepPtr& step) {
-    if (!curve_editor || !step) return;
+    if (!curve_editor || !step || !active_mode) return;
+    // A row shown before an edit of the timeline may name a step that is gone.
+    const auto& steps = active_mode->steps;
+    if (std::find(steps.begin(), steps.end(), step) == steps.end()) return;
     curve_editor->_sel_step = step;
     curve_editor->_show_editor(step);
     curve_editor->_sim_x = curve_editor->_tx(static_cast<double>(step->time_min));
@@ -72,6 +75,7 @@ void VantorApp::handle_bar_widget_change(int ch_idx, int pct_value) {
     if (std::find(steps.begin(), steps.end(), step) == steps.end()) return;
     if (ch_idx < 0 || static_cast<size_t>(ch_idx) >= step->brightness.size()) return;
     step->brightness[ch_idx] = pct_value;
+    active_mode->steps_edited();
     if (step_list) step_list->refresh_soon(active_mode);
     curve_editor->redraw();
 }

@@ -41,9 +41,25 @@ std::optional<std::string> HardwareNetworkManager::serial_port() const {
     return state_->serial_port;
 }
 
+namespace {
+
+// The slot reads as stored on the board, unless its steps changed while the upload ran.
+void mark_uploaded(const std::weak_ptr<Mode>& uploaded, const std::string& sent) {
+    const ModePtr mode = uploaded.lock();
+    if (!mode) return;
+    try {
+        if (dump_compact(upload_document(*mode)) == sent) mode->is_uploaded = true;
+    } catch (const std::exception&) {
+        // a profile that no longer makes a document is not the one stored
+    }
+}
+
+}  // namespace
+
 bool HardwareNetworkManager::execute_hybrid_upload(std::optional<std::string> json_payload) {
     const std::string address = get_target_ip();
     std::string text;
+    std::weak_ptr<Mode> uploaded_mode;  // the profile this upload stores, when it is one
     if (json_payload) {
         text = std::move(*json_payload);
     } else {
@@ -51,6 +67,7 @@ bool HardwareNetworkManager::execute_hybrid_upload(std::optional<std::string> js
             const ModePtr mode = app_.active_mode();
             if (!mode) throw std::runtime_error("Kein aktiver Modus vorhanden");
             text = dump_compact(upload_document(*mode));
+            uploaded_mode = mode;
         } catch (const std::exception& e) {
             console::line(std::string("❌ Payload Erstellung fehlgeschlagen: ") + e.what());
             return false;
@@ -59,10 +76,11 @@ bool HardwareNetworkManager::execute_hybrid_upload(std::optional<std::string> js
     app_.update_ring("UPLOADING", true);
     app_.log_message("Pumping multi-slot JSON payload to hardware via WLAN-Pump...", "info");
 
-    start_worker("upload", [reporter = reporter_, address, text] {
+    start_worker("upload", [reporter = reporter_, address, text, uploaded_mode] {
         const net::ControllerReply reply = net::controller_exchange(net::PRESETS, address, text);
         if (reply.answered && reply.status == 200) {
             reporter->log("✓ JSON Profile safely synchronized with Vantor flash storage.", "ok");
+            reporter->post([uploaded_mode, text](ControllerLinkHost&) { mark_uploaded(uploaded_mode, text); });
         } else if (reply.answered) {
             const net::UploadRefusal refusal = net::read_upload_refusal(reply.body);
             reporter->post([refusal](ControllerLinkHost& host) {

@@ -47,6 +47,12 @@ struct Mode {
     bool fades_smoothly() const { return mode_fade.value_or(false) || smooth_fading.value_or(false); }
     bool syncs_weather() const { return weather_sync.value_or(false) || has_weather.value_or(false); }
 
+    // After an edit of the steps, a profile once marked (uploaded or a new template) no
+    // longer matches what the board stores; one never marked keeps its unmarked reading.
+    void steps_edited() {
+        if (is_uploaded) is_uploaded = false;
+    }
+
     // The same step objects in a new list, stably sorted by minute (ties keep insertion order).
     std::vector<StepPtr> sorted_steps() const;
 

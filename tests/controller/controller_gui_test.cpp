@@ -73,6 +73,35 @@ TEST_F(ControllerCommands, UploadingSixTimesFillsTheBoardsFivePlaces) {
     EXPECT_TRUE(ring_ready());
 }
 
+TEST_F(ControllerCommands, AStoredUploadMarksTheSlotUploadedAndARefusedOneDoesNot) {
+    const ModePtr mode = app->active_mode;
+    struct Case {
+        const char* script;  // the board's answer to the upload
+        bool uploaded;
+    };
+    for (const Case& c : {Case{"reply /api/presets 500 {}", false}, Case{nullptr, true}}) {
+        fake->reset();
+        if (c.script) fake->command(c.script);
+        mode->is_uploaded = false;
+        bool refused = false;
+        if (!c.uploaded) when_box_opens(app->root, [](ui::Toplevel box) { press(find_button(box, "OK")); }, &refused);
+        press(app->btn_upload);
+        ASSERT_TRUE(fake->wait_for("/api/presets", 1, 3s));
+        ASSERT_TRUE(pump_until([&] { return ring_ready() && refused != c.uploaded; }));
+        tk::pump_pending();
+        EXPECT_EQ(mode->is_uploaded, c.uploaded) << (c.script ? c.script : "stored");
+    }
+    // Steps changed while the upload ran: the board holds the old ones.
+    mode->is_uploaded = false;
+    fake->command("delay /api/presets 300");
+    press(app->btn_upload);
+    mode->steps.push_back(std::make_shared<Step>(1000, std::vector<int>{1, 2, 3, 4, 5}, true));
+    ASSERT_TRUE(pump_until([&] { return count_in_new_log(UPLOAD_OK) >= 2 && ring_ready(); }));
+    tk::pump_pending();
+    EXPECT_EQ(mode->is_uploaded, false);
+    mode->steps.pop_back();
+}
+
 TEST_F(ControllerCommands, TheWipeAsksFirstAndNoSendsNothing) {
     app->clear_controller_hardware();
     ui::Toplevel dialog = find_box(app->root);

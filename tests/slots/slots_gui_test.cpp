@@ -457,6 +457,48 @@ TEST_F(Slots, EditOnARowSelectsItsStepAndBarDragsWriteIntoIt) {
     EXPECT_EQ(step->brightness[1], before);
 }
 
+TEST_F(Slots, TheStepListAndTheSlotsMarkFollowTimelineEdits) {
+    install({mode_of("Day", {{360, {10, 10, 10, 10, 10}}, {720, {50, 50, 50, 50, 50}}, {1080, {0, 0, 0, 0, 0}}})});
+    DayScheduleEditor& editor = *app.curve_editor;
+    const auto x_of = [&](double minute) { return static_cast<int>(editor._tx(minute)); };
+    const ModePtr day = modes()[0];
+    day->is_uploaded = true;
+    const StepPtr gone = day->sorted_steps()[2];
+
+    // A step deleted on the timeline: one refresh later the list has two rows, and the stale
+    // row's Edit selects nothing.
+    ui::Button stale_edit = find_button(app.step_list->step_rows.at(2), "Edit");
+    editor._on_right_click(x_of(1080), 40);
+    EXPECT_EQ(day->is_uploaded, false) << "the board no longer holds these steps";
+    if (stale_edit.winfo_exists()) {
+        press(stale_edit);
+        EXPECT_NE(editor._sel_step, gone);
+    }
+    EXPECT_EQ(title(), "TIME STEPS (2 Steps)");
+    EXPECT_TRUE(tk::pump_until([&] { return app.step_list->step_rows.size() == 2; }, std::chrono::seconds(2)));
+
+    // Added by a click, then dragged: the list shows its time after the release.
+    editor._on_click(x_of(900), 40);
+    editor._on_drag(x_of(960), 40);
+    editor._on_release();
+    EXPECT_EQ(title(), "TIME STEPS (3 Steps)");
+    const std::string added = "⏱ " + day->sorted_steps()[2]->time_str();
+    EXPECT_TRUE(tk::pump_until([&] { return app.step_list->step_rows.size() == 3 && row_texts(2).front() == added; },
+                               std::chrono::seconds(2)));
+
+    // A level changed by the wheel over the first step's span.
+    const int before = day->sorted_steps()[0]->brightness[0];
+    editor._on_wheel(120, x_of(400), 5);
+    const std::string shown = std::to_string(day->sorted_steps()[0]->brightness[0]) + "%";
+    ASSERT_NE(day->sorted_steps()[0]->brightness[0], before);
+    EXPECT_TRUE(tk::pump_until([&] { return row_texts(0)[1] == shown; }, std::chrono::seconds(2)));
+
+    // A slot never marked keeps reading as stored.
+    day->is_uploaded.reset();
+    editor._on_wheel(120, x_of(400), 5);
+    EXPECT_FALSE(day->is_uploaded.has_value());
+}
+
 TEST_F(Slots, NamesWithTclSyntaxShowAsText) {
     const fs::path old = fs::current_path();
     fs::current_path(dir.path());
