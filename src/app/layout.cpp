@@ -93,7 +93,10 @@ void VantorApp::_build_layout() {
         const auto entry = [i](const std::vector<std::string>& list, const char* missing) {
             return static_cast<size_t>(i) < list.size() ? list[i] : std::string(missing);
         };
-        ui::Label(column, {{"text", entry(project->ch_names, "")}, {"font", {"Consolas", 10, "bold"}}, {"text_color", "#7777AA"}})
+        ui::Label(column, {{"text", entry(project->ch_names, "")},
+                           {"font", {"Consolas", 10, "bold"}},
+                           {"text_color", "#7777AA"},
+                           {"ellipsis", true}})
             .pack({{"anchor", "w"}, {"padx", 2}});
         ui::ProgressBar bar(column, {{"height", 10}, {"progress_color", entry(project->ch_colors, FG_MAIN)}, {"fg_color", "#1A1A2E"}});
         bar.pack({{"fill", "x"}, {"pady", 1}});

@@ -14,6 +14,7 @@
 #include "mainwindow/glow_indicator.h"
 #include "mainwindow/info_widgets.h"
 #include "mainwindow/light_preview.h"
+#include "mainwindow/tooltip_position.h"
 #include "provisioning/device_management.h"
 #include "simulation/cloud_drift_engine.h"
 #include "simulation/thunderstorm_engine.h"
@@ -133,11 +134,15 @@ void VantorApp::_show_tooltip(int x_root, int y_root, const std::string& text) {
     tooltip_win = ".korvelt_tooltip";
     tk::call({"toplevel", tooltip_win});
     tk::call({"wm", "overrideredirect", tooltip_win, 1});
-    tk::call({"wm", "geometry", tooltip_win, "+" + std::to_string(x_root + 10) + "+" + std::to_string(y_root + 20)});
     tk::call({"label", tooltip_win + ".l", "-text", text, "-justify", "left", "-background", "#252540", "-foreground",
               "#ffffff", "-relief", "solid", "-borderwidth", 1, "-font", ui::Font("Consolas", 9).name(), "-padx", 6,
               "-pady", 3});
     tk::call({"pack", tooltip_win + ".l"});
+    // Placed once its size is known, so that it stays on the screen.
+    const auto winfo = [this](const char* what) { return tk::to_int(tk::call({"winfo", what, tooltip_win + ".l"})); };
+    const auto [x, y] = tooltip_position(x_root, y_root, winfo("reqwidth"), winfo("reqheight"), winfo("screenwidth"),
+                                         winfo("screenheight"));
+    tk::call({"wm", "geometry", tooltip_win, "+" + std::to_string(x) + "+" + std::to_string(y)});
 }
 
 void VantorApp::_hide_tooltip() {

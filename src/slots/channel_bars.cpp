@@ -46,7 +46,23 @@ ChannelBarsWidget::ChannelBarsWidget(std::string path, ProjectPtr p, ChannelBars
     _build();
 }
 
-ChannelBarsWidget::~ChannelBarsWidget() { tk::try_call({"destroy", path_}); }
+ChannelBarsWidget::~ChannelBarsWidget() {
+    for (const Row& r : rows) r.name_var.untrace(r.name_trace);
+    tk::try_call({"destroy", path_});
+}
+
+void ChannelBarsWidget::show_name(int ch, bool editing) {
+    const Row& r = rows.at(ch);
+    if (editing) {
+        tk::call({r.name_field, "configure", "-textvariable", r.name_var.name()});
+        return;
+    }
+    // The field keeps its width in characters, so its requested width is its width.
+    const int border = tk::to_int(tk::call({r.name_field, "cget", "-borderwidth"}));
+    const int room = tk::to_int(tk::call({"winfo", "reqwidth", r.name_field})) - 2 * border - 2;
+    r.shown_name.set(ui::fit_text(r.name_var.get(), ui::Font("Consolas", 11), room));
+    tk::call({r.name_field, "configure", "-textvariable", r.shown_name.name()});
+}
 
 void ChannelBarsWidget::_build() {
     const std::string small = ui::Font("Consolas", 9).name();
@@ -75,12 +91,12 @@ void ChannelBarsWidget::_build() {
         pack(row, {"-fill", "x", "-padx", 10, "-pady", 2});
 
         Row r{row + ".dot", ui::StringVar(entry_or(project->ch_names, i, "")), row + ".bar", "", "",
-              ui::StringVar("0"), ui::BooleanVar(true), color, row + ".spin"};
+              ui::StringVar("0"), ui::BooleanVar(true), color, row + ".spin", row + ".name", ui::StringVar(""), 0};
         tk::call({"label", r.dot, "-text", "", "-background", color, "-width", 2, "-relief", "flat", "-cursor", "hand2"});
         pack(r.dot, {"-side", "left", "-padx", pair(0, 6)});
 
-        const std::string name = row + ".name";
-        tk::call({"entry", name, "-textvariable", r.name_var.name(), "-width", 20, "-background", BG_INPUT,
+        const std::string& name = r.name_field;
+        tk::call({"entry", name, "-textvariable", r.shown_name.name(), "-width", 20, "-background", BG_INPUT,
                   "-foreground", "#FFFFFF", "-insertbackground", "#FFFFFF", "-relief", "flat", "-font",
                   ui::Font("Consolas", 11).name(), "-highlightthickness", 0});
         pack(name, {"-side", "left", "-padx", pair(0, 8)});
@@ -112,7 +128,11 @@ void ChannelBarsWidget::_build() {
         };
         on(r.dot, "<Button-1>", [this, i] { _pick_color(i); });
         on(name, "<Return>", [this, i] { _save_name(i); });
-        on(name, "<FocusOut>", [this, i] { _save_name(i); });
+        on(name, "<FocusIn>", [this, i] { show_name(i, true); });
+        on(name, "<FocusOut>", [this, i] {
+            _save_name(i);
+            show_name(i, false);
+        });
         on(r.spin_box, "<Return>", [this, i] { _spinbox_change(i); });
         on(r.spin_box, "<FocusOut>", [this, i] { _spinbox_change(i); });
         // A press or drag on the bar is the bar's alone: no later binding sees it.
@@ -123,7 +143,11 @@ void ChannelBarsWidget::_build() {
         for (const char* event : {"<Button-1>", "<B1-Motion>"})
             tk::call({"bind", r.canvas, event, tk::list_text({commands.back(), "%x"})});
         tk::delete_with_widget(row, std::move(commands));
+        r.name_trace = r.name_var.trace([this, i] {
+            if (tk::call({"focus"}) != rows.at(i).name_field) show_name(i, false);
+        });
         rows.push_back(std::move(r));
+        show_name(i, false);
     }
 
     tk::call({"frame", path_ + ".sep_bottom", "-height", 1, "-background", BORDER});

@@ -37,6 +37,11 @@ public:
         ui::BooleanVar vis_var;  // visibility
         std::string color;       // "#rrggbb"
         std::string spin_box;
+        std::string name_field;
+        // What the name field shows while it has no focus: the name, or its start and "…"
+        // when it is wider than the field. With the focus the field edits name_var itself.
+        ui::StringVar shown_name;
+        int name_trace = 0;
     };
 
     // The colour chooser: the chosen colour, or nothing when cancelled.
@@ -82,6 +87,8 @@ private:
     void set_row_color(int ch, const std::string& color);
     int canvas_width(int ch) const;
     void repaint_editor();
+    // Points the name field at the name (while it has the focus) or at its fitted form.
+    void show_name(int ch, bool editing);
 
     std::string path_;
     ChannelBarsHost* host_;

@@ -16,6 +16,12 @@ std::string step_list_title(const std::filesystem::path& translations, const std
 
 std::string step_time_text(long long minute) { return "⏱ " + clock_text(minute); }
 
+namespace {
+
+const ui::Font LEVEL_FONT("Consolas", 9, "bold");
+
+}  // namespace
+
 ModernStepList::ModernStepList(const ui::Widget& master, StepListHost& owner,
                                const std::filesystem::path& translations)
     : app(owner) {
@@ -36,6 +42,9 @@ void ModernStepList::refresh_steps(const ModePtr& mode) {
     step_rows.clear();
     if (!mode) return;
     const auto steps = mode->sorted_steps();
+    // Every level field as wide as "100%", so the five columns line up row under row and
+    // fit beside the time and the Edit button in the left panel.
+    const int level_width = ui::Font(LEVEL_FONT).measure("100%") + 2;
     for (size_t i = 0; i < steps.size(); ++i) {
         const StepPtr& step = steps[i];
         ui::Frame row(frame, {{"fg_color", i % 2 == 0 ? "#1A1A2E" : "#22223A"}, {"corner_radius", 6}});
@@ -44,26 +53,26 @@ void ModernStepList::refresh_steps(const ModePtr& mode) {
         ui::Label(row, {{"text", step_time_text(step->time_min)},
                         {"font", {"Consolas", 11, "bold"}},
                         {"text_color", "#E8E8F0"}})
-            .pack({{"side", "left"}, {"padx", 8}, {"pady", 3}});
+            .pack({{"side", "left"}, {"padx", 6}, {"pady", 3}});
         // The button is placed before the levels, so a narrow panel narrows the levels, not the button.
         StepListHost* host = &app;
         ui::Button(row, {{"text", "Edit"},
-                         {"width", 45},
+                         {"width", 40},
                          {"height", 22},
                          {"fg_color", "#2E2E50"},
                          {"hover_color", "#00CC66"},
                          {"font", {"Consolas", 10, "bold"}},
                          {"command", [host, step] { host->edit_step(step); }}})
-            .pack({{"side", "right"}, {"padx", 6}, {"pady", 2}});
+            .pack({{"side", "right"}, {"padx", 4}, {"pady", 2}});
         ui::Frame values(row, {{"fg_color", "transparent"}});
-        values.pack({{"side", "left"}, {"expand", true}, {"fill", "x"}, {"padx", 4}});
+        values.pack({{"side", "left"}, {"expand", true}, {"fill", "x"}, {"padx", 2}});
         for (int c = 0; c < NUM_CH; ++c) {
             const int level = static_cast<size_t>(c) < step->brightness.size() ? step->brightness[c] : 0;
             ui::Label(values, {{"text", std::to_string(level) + "%"},
-                               {"font", {"Consolas", 10, "bold"}},
+                               {"font", LEVEL_FONT},
                                {"text_color", std::string(DEFAULT_CH_COLORS[c])},
-                               {"width", 32}})
-                .pack({{"side", "left"}, {"padx", 1}});
+                               {"width", level_width}})
+                .pack({{"side", "left"}, {"padx", {0, 1}}});
         }
     }
 }

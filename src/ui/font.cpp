@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "tk/interp.h"
 #include "util/ascii.h"
@@ -65,6 +66,24 @@ const std::string& Font::name() const {
 }
 
 int Font::measure(const std::string& text) const { return tk::to_int(tk::call({"font", "measure", name(), text})); }
+
+std::string fit_text(const std::string& text, const Font& font, int width) {
+    if (font.measure(text) <= width) return text;
+    static const std::string ELLIPSIS = "…";
+    std::vector<size_t> ends;  // byte offsets that end a whole character
+    for (size_t i = 1; i <= text.size(); ++i)
+        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ends.push_back(i);
+    // The most characters whose start with the ellipsis still fits.
+    size_t low = 0, high = ends.size();
+    while (low < high) {
+        const size_t mid = (low + high + 1) / 2;
+        if (font.measure(text.substr(0, ends[mid - 1]) + ELLIPSIS) <= width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return (low == 0 ? std::string() : text.substr(0, ends[low - 1])) + ELLIPSIS;
+}
 
 int Font::linespace() const {
     static std::map<std::string, int> cache;

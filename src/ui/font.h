@@ -42,6 +42,10 @@ private:
     mutable std::string name_;
 };
 
+// The text when it fits in `width` pixels in `font`, else its longest start of whole
+// characters followed by "…" that fits ("…" alone when no character does).
+std::string fit_text(const std::string& text, const Font& font, int width);
+
 // The installed family a requested one is drawn with.
 std::string installed_family(const std::string& family);
 

@@ -23,6 +23,7 @@ public:
             {"text", ""},           {"text_color", theme::TEXT}, {"font", Font()},       {"anchor", "center"},
             {"justify", "center"},  {"wraplength", 0},           {"width", 0},           {"height", 0},
             {"image", Value()},     {"cursor", ""},              {"fg_color", TRANSPARENT}, {"corner_radius", 0},
+            {"ellipsis", false},
         };
         return t;
     }
@@ -42,8 +43,7 @@ public:
             else if (!image_item_.empty())
                 tk::call({path, "itemconfigure", image_item_, "-image", image.empty() ? "" : image.name()});
         }
-        auto [tw, th] = text_.set(path, TextLook{str("text"), font("font"), str("text_color"), str("justify"),
-                                                 integer("wraplength")});
+        auto [tw, th] = text_.set(path, look(str("text")));
         if (str("text").empty()) tw = th = 0;
         int content_w = std::max(tw, image.width()), content_h = std::max(th, image.height());
         request_size(std::max(integer("width"), content_w + 2 * pad_x()),
@@ -60,7 +60,15 @@ private:
 
     int pad_x() const { return is_transparent(str("fg_color")) ? 1 : std::max(4, integer("corner_radius")); }
 
+    TextLook look(const std::string& text) const {
+        return TextLook{text, font("font"), str("text_color"), str("justify"), integer("wraplength")};
+    }
+
     void redraw() {
+        // A one-line text wider than the label keeps its start and ends in "…".
+        const std::string text = str("text");
+        if (flag("ellipsis") && w_ > 1 && integer("wraplength") == 0 && text.find('\n') == std::string::npos)
+            text_.set(path, look(fit_text(text, font("font"), w_ - 2 * pad_x())));
         if (!is_transparent(str("fg_color")))
             box_.draw(path, 0, 0, w_, h_, BoxStyle::uniform(integer("corner_radius"), 0, fill(), "", bg), true);
         else

@@ -1,7 +1,8 @@
 #pragma once
 // A text (or image) label drawn on a canvas. Options: text (may hold "\n"), text_color,
 // font, anchor (of the text inside the label), justify, wraplength, width, height
-// (pixels, minimums), image, cursor, fg_color ("transparent" by default), corner_radius.
+// (pixels, minimums), image, cursor, fg_color ("transparent" by default), corner_radius,
+// ellipsis (true: a one-line text given less room than it asks for shows its start and "…").
 
 #include "ui/widget.h"
 

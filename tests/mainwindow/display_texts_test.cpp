@@ -1,4 +1,5 @@
-// The texts of the toolbar read-outs, the slot push menu, the effect indicators and the step count.
+// The texts of the toolbar read-outs, the slot push menu, the effect indicators and the step
+// count, and where the tooltip goes.
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include "mainwindow/info_widgets.h"
 #include "mainwindow/slot_push_menu.h"
 #include "mainwindow/status_indicators.h"
+#include "mainwindow/tooltip_position.h"
 
 using namespace korvelt;
 
@@ -85,3 +87,23 @@ TEST(StepCounter, EachEffectOnAddsOne) {
 }
 
 }  // namespace
+
+TEST(Tooltip, StaysOnTheScreenOnThePointersOtherSide) {
+    struct Case {
+        int x, y;
+        std::pair<int, int> at;
+    };
+    // A 200 x 40 tooltip on a 1550 x 1020 screen.
+    const Case cases[] = {
+        {300, 200, {310, 220}},     // room below and right: the usual place
+        {1500, 200, {1290, 220}},   // would cross the right edge: left of the pointer
+        {300, 990, {310, 930}},     // would cross the bottom: above the pointer
+        {1540, 1000, {1330, 940}},  // the corner: both
+        {150, 990, {160, 930}},
+        {100, 10, {110, 30}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tooltip_position(c.x, c.y, 200, 40, 1550, 1020), c.at) << c.x << "," << c.y;
+    // Wider than the screen: from its left edge.
+    EXPECT_EQ(tooltip_position(100, 100, 2000, 40, 1550, 1020), std::make_pair(0, 120));
+}

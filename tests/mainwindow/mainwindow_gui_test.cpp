@@ -132,6 +132,14 @@ TEST_F(MainWindow, OnlyOneTooltipIsEverOpen) {
     app->_hide_tooltip();
     app->_hide_tooltip();
     EXPECT_EQ(tooltip_count(), 0);
+
+    // At the screen's right edge it opens left of the pointer, whole.
+    const int screen = tk::to_int(tk::call({"winfo", "screenwidth", "."}));
+    app->_show_tooltip(screen - 5, 50, "Delete the active template from the controller's flash storage");
+    pump(30);
+    const int left = tk::to_int(tk::call({"winfo", "rootx", app->tooltip_win}));
+    EXPECT_LE(left + tk::to_int(tk::call({"winfo", "width", app->tooltip_win})), screen);
+    EXPECT_LT(left, screen - 5);
 }
 
 TEST_F(MainWindow, RightClickOnSaveOnlyOpensTheSaveAsWindow) {
@@ -376,6 +384,87 @@ TEST_F(MainWindow, TheLogoIsAHandThatOpensTheVendorSite) {
     EXPECT_EQ(fs::exists(log) ? read_file(log) : "", "1\nhttp://127.0.0.1:18084/\n");
     unsetenv("KORVELT_BROWSER");
     unsetenv("KORVELT_TEST_BROWSER_LOG");
+}
+
+// The text a kit label draws (its canvas text item), which may be cut short.
+std::string drawn_text(const ui::Widget& label) {
+    for (const std::string& item : tk::split_list(tk::call({label.path(), "find", "all"})))
+        if (tk::call({label.path(), "type", item}) == "text") return tk::call({label.path(), "itemcget", item, "-text"});
+    return "";
+}
+
+int right_edge(const ui::Widget& w) { return w.winfo_rootx() + w.winfo_width(); }
+
+TEST_F(MainWindow, EveryLevelAndChannelNameShowsWholeOrEndsInAnEllipsis) {
+    auto full = std::make_shared<Mode>("Full");
+    for (int minute : {0, 480, 1439}) full->steps.push_back(std::make_shared<Step>(minute, std::vector<int>(5, 100), true));
+    std::vector<ModePtr> modes{full};
+    app->select_profile(modes, 0);
+    const std::vector<std::string> names = app->project->ch_names;
+    app->project->ch_names[2] = "Channel 3 – Deep Red with a far longer name";
+    app->bars_widget->rows[2].name_var.set(app->project->ch_names[2]);
+    ui::Widget first_monitor_name = app->monitor_panel.winfo_children().at(0).winfo_children().at(0);
+    const std::string monitor_name = first_monitor_name.cget("text").str();
+    first_monitor_name.configure({{"text", "Channel 1 – Cool White of the far longer kind"}});
+
+    for (const char* geometry : {"1400x950", "1550x1020"}) {
+        tk::call({"wm", "geometry", ".", geometry});
+        tk::call({"update"});
+        const int panel_right = right_edge(app->sidebar->frame);
+        ASSERT_EQ(app->step_list->step_rows.size(), 3u);
+        for (const ui::Frame& row : app->step_list->step_rows) {
+            const ui::Button edit = find_button(row, "Edit");
+            int levels = 0;
+            for (const ui::Widget& w : descendants(row)) {
+                if (!w.is<ui::Label>() || w.cget("text").str() != "100%") continue;
+                ++levels;
+                EXPECT_EQ(tk::call({"winfo", "ismapped", w.path()}), "1") << geometry;
+                EXPECT_GE(w.winfo_width(), w.cget("font").font().measure("100%")) << geometry;
+                EXPECT_LE(right_edge(w), edit.winfo_rootx()) << geometry;
+            }
+            EXPECT_EQ(levels, 5) << geometry;
+            EXPECT_LE(right_edge(edit), panel_right) << geometry;
+        }
+
+        // The monitor's names and the bars' name fields: whole, or their start and "…".
+        for (const ui::Widget& column : app->monitor_panel.winfo_children()) {
+            const ui::Widget name = column.winfo_children().at(0);
+            const std::string text = name.cget("text").str(), shown = drawn_text(name);
+            EXPECT_LE(name.cget("font").font().measure(shown), name.winfo_width()) << geometry << " " << shown;
+            if (shown != text) {
+                EXPECT_EQ(shown.substr(shown.size() - 3), "…") << shown;
+                EXPECT_EQ(text.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
+            }
+        }
+        for (const ChannelBarsWidget::Row& r : app->bars_widget->rows) {
+            const std::string text = r.name_var.get(), shown = r.shown_name.get();
+            EXPECT_EQ(tk::call({r.name_field, "cget", "-textvariable"}), r.shown_name.name());
+            EXPECT_LE(ui::Font("Consolas", 11).measure(shown), tk::to_int(tk::call({"winfo", "width", r.name_field})))
+                << shown;
+            if (shown != text) {
+                EXPECT_EQ(shown.substr(shown.size() - 3), "…") << shown;
+                EXPECT_EQ(text.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
+            }
+        }
+        const fs::path shot = fs::path(KORVELT_BINARY_DIR) / (std::string("mainwindow_") + geometry + ".png");
+        EXPECT_EQ(run_process({"import", "-window", "root", "-crop", std::string(geometry) + "+0+0", shot.string()}).exit_code, 0);
+    }
+    EXPECT_EQ(app->bars_widget->rows[2].shown_name.get().rfind("Channel 3 – Deep", 0), 0u);
+    EXPECT_EQ(drawn_text(first_monitor_name).rfind("Channel 1 – Cool", 0), 0u) << drawn_text(first_monitor_name);
+    first_monitor_name.configure({{"text", monitor_name}});
+
+    // With the focus the field edits the whole name, and gives it back cut once it leaves.
+    ChannelBarsWidget::Row& deep = app->bars_widget->rows[2];
+    tk::call({"focus", "-force", deep.name_field});
+    tk::call({"update"});
+    EXPECT_EQ(tk::call({deep.name_field, "get"}), "Channel 3 – Deep Red with a far longer name");
+    tk::call({"focus", "-force", "."});
+    tk::call({"update"});
+    EXPECT_EQ(app->project->ch_names[2], "Channel 3 – Deep Red with a far longer name");
+    EXPECT_NE(tk::call({deep.name_field, "get"}), app->project->ch_names[2]);
+
+    app->project->ch_names = names;
+    for (size_t i = 0; i < names.size() && i < app->bars_widget->rows.size(); ++i) app->bars_widget->rows[i].name_var.set(names[i]);
 }
 
 TEST_F(MainWindow, ScreenshotAtMiddayWithAPreview) {
