@@ -1,7 +1,9 @@
 #pragma once
 // The toolbar's status ring: 64 glowing dots around a five-pointed star of 50 segments on a
 // small square canvas, animated every 16 ms for the life of the window. It shows no text:
-// its motion tells idle, busy with an action, or playing the simulated day.
+// its motion tells idle, busy with an action, or playing the simulated day. Each frame is
+// painted into one photo image on the canvas, and only a frame that differs from the one
+// shown goes to the screen.
 
 #include <functional>
 #include <optional>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "mainwindow/ring_frame.h"
+#include "ui/raster.h"
 #include "tk/events.h"
 #include "tk/interp.h"
 #include "ui/widget.h"
@@ -34,32 +37,23 @@ public:
 
     // One tick: phases advanced for the look, a frame drawn, the next tick armed in 16 ms.
     void _animate_loop();
-    // Moves and recolours the 114 items from the fields; nothing is created or deleted.
-    // The frame is a pure function of the fields.
+    // Paints the frame of the fields and shows it when it differs from the one shown. The
+    // frame is a pure function of the fields.
     void redraw_indicator();
 
     std::string canvas;  // Tk path
+    std::string image;   // the photo image the canvas shows
     int size;
     RingGeometry geometry;
     RingPhases phases;
     std::string status_text = "READY";
     bool is_active = false;
     bool is_simulating = false;
-    std::vector<int> dot_ids, line_ids;
     SpeedText speed_text;
 
 private:
-    // The words every frame repeats, made once.
-    struct Verbs {
-        tk::Word coords{"coords"}, itemconfigure{"itemconfigure"}, fill{"-fill"}, outline{"-outline"}, none{""},
-            width{"-width"};
-    } verbs_;
-    tk::Word canvas_word_;
-    std::vector<tk::Word> dot_words_, line_words_;
     RingFrame frame_;
-    // What each item shows now: a dot's fill, a segment's fill and width.
-    std::vector<std::string> shown_dots_;
-    std::vector<std::pair<std::string, int>> shown_segments_;
+    ui::raster::Pixels painted_, shown_;  // this frame's pixels, and those the image holds
     tk::TimerId timer_ = 0;
 };
 

@@ -199,6 +199,7 @@ TEST_F(BoardSearch, DiscoveryWithoutABoard) {
 }
 
 TEST_F(BoardSearch, DiscoveryOnTheFallbackPrefixAndAfterAFailure) {
+    if (!inside_private_network(PrivateNetwork::LOOPBACK_ONLY)) return;  // no default route there
     auto peer = board(7);
     const ScopedEnv no_probe_host("ADDRESS_PROBE_HOST", std::nullopt);
     const ScopedEnv no_prefix("KORVELT_DISCOVERY_SUBNET_PREFIX", std::nullopt);

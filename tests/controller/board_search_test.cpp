@@ -8,6 +8,7 @@
 
 #include "controller/manual_time_dialog.h"
 #include "controller/subnet_sweep.h"
+#include "support/private_network.h"
 #include "support/scoped_env.h"
 
 using namespace korvelt;
@@ -36,6 +37,7 @@ TEST(SweepPlan, UnderTheLoopbackSettingsOnlyLoopbackHostsAreCandidates) {
 }
 
 TEST(SweepPlan, WithoutAProbeHostAndPrefixesNothingIsSwept) {
+    if (!inside_private_network(PrivateNetwork::LOOPBACK_ONLY)) return;  // no default route there
     const ScopedEnv no_probe_host("ADDRESS_PROBE_HOST", std::nullopt);
     const ScopedEnv no_prefix("KORVELT_DISCOVERY_SUBNET_PREFIX", std::nullopt);
     {

@@ -11,11 +11,14 @@
 #include "mainwindow/glow_indicator.h"
 #include "mainwindow/info_widgets.h"
 #include "mainwindow/light_preview.h"
+#include "mainwindow/ring_paint.h"
 #include "mainwindow/slot_push_menu.h"
 #include "mainwindow/toolbar_logo.h"
 #include "support/tk_fixture.h"
 #include "tk/interp.h"
 #include "ui/frame.h"
+#include "ui/photo.h"
+#include "util/process.h"
 
 using namespace korvelt;
 using namespace korvelt::testing;
@@ -39,22 +42,17 @@ TEST_F(Displays, TheRingMakesItsItemsOnceAndTicksFromTheStart) {
     EXPECT_NEAR(ring.phases.ring_offset, 0.005, 1e-12);
     EXPECT_EQ(ring.phases.angle_offset, 0.0);
     EXPECT_EQ(ring.status_text, "READY");
-    ASSERT_EQ(ring.dot_ids.size(), 64u);
-    ASSERT_EQ(ring.line_ids.size(), 50u);
     const auto items = tk::split_list(tk::call({ring.canvas, "find", "all"}));
-    EXPECT_EQ(items.size(), 114u);
-    EXPECT_EQ(tk::call({ring.canvas, "type", ring.dot_ids[0]}), "oval");
-    EXPECT_EQ(tk::call({ring.canvas, "type", ring.line_ids[49]}), "line");
-    // Lines above dots, as made.
-    EXPECT_EQ(items.back(), std::to_string(ring.line_ids.back()));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(tk::call({ring.canvas, "type", items[0]}), "image");
+    EXPECT_EQ(tk::call({ring.canvas, "itemcget", items[0], "-image"}), ring.image);
 
-    // The canvas shows exactly the frame of the fields.
+    // The image shows exactly the frame of the fields.
     ring.phases = {};
     ring.redraw_indicator();
-    const RingFrame frame = ring_frame(ring.geometry, {}, false, false);
-    EXPECT_EQ(tk::call({ring.canvas, "coords", ring.dot_ids[16]}), "33.5 66.5 40.5 73.5");
-    EXPECT_EQ(tk::call({ring.canvas, "itemcget", ring.line_ids[0], "-fill"}), frame.segments[0].fill);
-    EXPECT_EQ(tk::call({ring.canvas, "itemcget", ring.line_ids[0], "-width"}), "6.0");
+    ui::raster::Pixels expected;
+    paint_ring_frame(ring_frame(ring.geometry, {}, false, false), 75, ui::Rgb{0x14, 0x14, 0x26}, expected);
+    EXPECT_EQ(ui::photo::read(ring.image).rgba, expected.rgba);
 
     // Simulating: the light moves by the speed selection each tick, and the animation runs on.
     ring.set_simulation_mode(true);
@@ -65,6 +63,63 @@ TEST_F(Displays, TheRingMakesItsItemsOnceAndTicksFromTheStart) {
     EXPECT_NEAR(ticks, std::round(ticks), 1e-9);
     ring.set_simulation_mode(false);
     EXPECT_EQ(ring.phases.angle_offset, 0.0);
+}
+
+// A frame drawn the canvas's own way, 64 ovals and 50 lines on a canvas of its own, as
+// the X server shows it.
+ui::raster::Pixels canvas_drawn(const ui::Widget& parent, const RingFrame& frame, int size) {
+    const std::string canvas = parent.child_path("canvas_ring");
+    tk::call({"canvas", canvas, "-width", size, "-height", size, "-background", "#141426", "-highlightthickness", 0,
+              "-borderwidth", 0});
+    tk::call({"pack", canvas});
+    for (const RingDot& d : frame.dots)
+        tk::call({canvas, "create", "oval", d.x1, d.y1, d.x2, d.y2, "-fill", d.fill, "-outline", ""});
+    for (const RingSegment& s : frame.segments)
+        tk::call({canvas, "create", "line", s.x1, s.y1, s.x2, s.y2, "-fill", s.fill, "-width", s.width, "-capstyle",
+                  "round", "-joinstyle", "round"});
+    tk::pump_until([] { return false; }, std::chrono::milliseconds(50));
+    const fs::path file = fs::path(KORVELT_BINARY_DIR) / "scratch" / ("ring-" + std::to_string(getpid()) + ".png");
+    fs::create_directories(file.parent_path());
+    EXPECT_EQ(run_process({"import", "-window", tk::call({"winfo", "id", canvas}), file.string()}).exit_code, 0);
+    const std::string image = tk::call({"image", "create", "photo", "-file", file.string()});
+    ui::raster::Pixels pixels = ui::photo::read(image);
+    tk::call({"image", "delete", image});
+    tk::call({"destroy", canvas});
+    fs::remove(file);
+    return pixels;
+}
+
+size_t differing_pixels(const ui::raster::Pixels& a, const ui::raster::Pixels& b) {
+    size_t n = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) n += !std::equal(a.at(x, y), a.at(x, y) + 3, b.at(x, y));
+    return n;
+}
+
+TEST_F(Displays, APaintedRingFrameIsTheCanvasFramePixelForPixel) {
+    const RingGeometry geometry = ring_geometry(75);
+    struct Case {
+        RingPhases phases;
+        bool active, simulating;
+    };
+    const Case cases[] = {
+        {{0.0, 0.0, 0.0}, false, false},
+        {{0.0, 1.7, 2.2}, false, false},
+        {{1.3, -4.0, 5.5}, true, false},
+        {{2.9, 0.6, 1.1}, false, true},
+        {{5.1, 3.3, 4.0}, false, true},
+    };
+    for (const Case& c : cases) {
+        const RingFrame frame = ring_frame(geometry, c.phases, c.active, c.simulating);
+        ui::raster::Pixels painted;
+        paint_ring_frame(frame, 75, ui::Rgb{0x14, 0x14, 0x26}, painted);
+        const ui::raster::Pixels drawn = canvas_drawn(host(), frame, 75);
+        ASSERT_EQ(drawn.width, 75);
+        ASSERT_EQ(drawn.height, 75);
+        // A coordinate exactly on a half pixel is the one place the canvas itself varies: it
+        // rounds it by where its redraw region starts.
+        EXPECT_LE(differing_pixels(painted, drawn), 2u) << c.active << c.simulating;
+    }
 }
 
 TEST_F(Displays, TheLatestStatusWinsAndWorkersReachTheRingInOrder) {

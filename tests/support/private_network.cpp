@@ -13,7 +13,8 @@ namespace {
 
 const char* const INSIDE = "KORVELT_TEST_PRIVATE_NETWORK";
 
-std::string lan_setup() {
+std::string network_setup(PrivateNetwork kind) {
+    if (kind == PrivateNetwork::LOOPBACK_ONLY) return "ip link set lo up";
     return "ip link set lo up && ip link add rd0 type bridge && ip addr add " + PRIVATE_OWN_ADDRESS +
            "/24 dev rd0 && ip addr add " + PRIVATE_BOARD_ADDRESS +
            "/24 dev rd0 && ip link set rd0 up && ip route add default dev rd0";
@@ -26,7 +27,7 @@ bool inside_private_network_now() {
     return inside && std::string(inside) == "1";
 }
 
-bool inside_private_network() {
+bool inside_private_network(PrivateNetwork kind) {
     if (inside_private_network_now()) return true;
 
     ProcessOptions options;
@@ -43,7 +44,7 @@ bool inside_private_network() {
     options.timeout = std::chrono::seconds(100);
     options.set_env = {{INSIDE, "1"}};
     const ProcessResult run =
-        run_process({"unshare", "-rn", "sh", "-c", lan_setup() + " && exec \"$0\" \"$1\"", self, filter}, options);
+        run_process({"unshare", "-rn", "sh", "-c", network_setup(kind) + " && exec \"$0\" \"$1\"", self, filter}, options);
     EXPECT_EQ(run.exit_code, 0) << "inside its own network:\n" << run.error << run.out;
     return false;
 }
