@@ -2,15 +2,17 @@
 // The toolbar's status ring: 64 glowing dots around a five-pointed star of 50 segments on a
 // small square canvas, animated every 16 ms for the life of the window. It shows no text:
 // its motion tells idle, busy with an action, or playing the simulated day. Each frame is
-// painted into one photo image on the canvas, and only a frame that differs from the one
-// shown goes to the screen.
+// painted into pixels the way a canvas would draw its 114 items, and only a frame that
+// differs from the one shown goes to the screen, straight onto the ring's window.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "mainwindow/ring_frame.h"
+#include "ui/pixel_window.h"
 #include "ui/raster.h"
 #include "tk/events.h"
 #include "tk/interp.h"
@@ -41,8 +43,7 @@ public:
     // frame is a pure function of the fields.
     void redraw_indicator();
 
-    std::string canvas;  // Tk path
-    std::string image;   // the photo image the canvas shows
+    std::string canvas;  // the ring's window (Tk path)
     int size;
     RingGeometry geometry;
     RingPhases phases;
@@ -52,8 +53,9 @@ public:
     SpeedText speed_text;
 
 private:
+    std::unique_ptr<ui::PixelWindow> window_;
     RingFrame frame_;
-    ui::raster::Pixels painted_, shown_;  // this frame's pixels, and those the image holds
+    ui::raster::Pixels painted_;
     tk::TimerId timer_ = 0;
 };
 

@@ -82,21 +82,34 @@ void advance_phases(RingPhases& p, RingLook look, double speed) {
     }
 }
 
-RingPoint pentagram_point(int center, double progress, double base_radius, double rotation, double force_burst) {
-    static constexpr int ORDER[] = {0, 2, 4, 1, 3, 0};
-    auto vertex = [&](int i) {
+namespace {
+
+// The star's five vertices for a radius and turn, computed once per frame.
+struct StarVertices {
+    int center;
+    RingPoint at[5];
+};
+
+StarVertices star_vertices(int center, double base_radius, double rotation) {
+    StarVertices star{center, {}};
+    for (int i = 0; i < 5; ++i) {
         const double angle = -PI / 2 + i * (TWO_PI / 5) + rotation;
-        return RingPoint{center + base_radius * std::cos(angle), center + base_radius * std::sin(angle)};
-    };
+        star.at[i] = RingPoint{center + base_radius * std::cos(angle), center + base_radius * std::sin(angle)};
+    }
+    return star;
+}
+
+RingPoint point_on_star(const StarVertices& star, double progress, double force_burst) {
+    static constexpr int ORDER[] = {0, 2, 4, 1, 3, 0};
     const double segment_progress = unit_mod(progress) * 5.0;
     const double whole = std::floor(segment_progress);
     const int segment_index = static_cast<int>(whole) % 5;
     const double t = segment_progress - whole;
-    const RingPoint from = vertex(ORDER[segment_index]);
-    const RingPoint to = vertex(ORDER[segment_index + 1]);
+    const RingPoint from = star.at[ORDER[segment_index]];
+    const RingPoint to = star.at[ORDER[segment_index + 1]];
     RingPoint p{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
     if (force_burst > 0.0) {
-        const double dx = p.x - center, dy = p.y - center;
+        const double dx = p.x - star.center, dy = p.y - star.center;
         const double dist = std::sqrt(dx * dx + dy * dy);
         if (dist > 0) {
             p.x += dx / dist * (force_burst * 32.0);
@@ -104,6 +117,12 @@ RingPoint pentagram_point(int center, double progress, double base_radius, doubl
         }
     }
     return p;
+}
+
+}  // namespace
+
+RingPoint pentagram_point(int center, double progress, double base_radius, double rotation, double force_burst) {
+    return point_on_star(star_vertices(center, base_radius, rotation), progress, force_burst);
 }
 
 RingGeometry ring_geometry(int size) {
@@ -134,6 +153,7 @@ void fill_ring_frame(RingFrame& frame, const RingGeometry& g, const RingPhases& 
     }
 
     frame.segments.resize(static_cast<size_t>(g.star_segments));
+    const StarVertices star = star_vertices(g.center, f.inner_r, f.star_rot);
     const double hue_step = TWO_PI / g.star_segments;
     for (int i = 0; i < g.star_segments; ++i) {
         const double progress_start = static_cast<double>(i) / g.star_segments;
@@ -161,8 +181,8 @@ void fill_ring_frame(RingFrame& frame, const RingGeometry& g, const RingPhases& 
             const double hue = i * hue_step + p.pulse_val;
             fill = color_text(channel(hue), channel(hue + TWO_PI / 3), channel(hue + 2 * TWO_PI / 3));
         }
-        const RingPoint a = pentagram_point(g.center, progress_start, f.inner_r, f.star_rot, burst_start);
-        const RingPoint b = pentagram_point(g.center, progress_end, f.inner_r, f.star_rot, burst_end);
+        const RingPoint a = point_on_star(star, progress_start, burst_start);
+        const RingPoint b = point_on_star(star, progress_end, burst_end);
         frame.segments[static_cast<size_t>(i)] = {a.x, a.y, b.x, b.y, fill, width};
     }
 }

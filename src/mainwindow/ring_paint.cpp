@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace korvelt {
 
@@ -45,50 +47,82 @@ Span clipped(double x0, double y0, double x1, double y1, int size) {
             std::clamp(static_cast<int>(std::ceil(y1)) + 1, 0, size)};
 }
 
-void put(ui::raster::Pixels& out, int x, int y, ui::Rgb c) {
-    std::uint8_t* p = out.at(x, y);
-    p[0] = static_cast<std::uint8_t>(c.r);
-    p[1] = static_cast<std::uint8_t>(c.g);
-    p[2] = static_cast<std::uint8_t>(c.b);
-    p[3] = 255;
+// A colour as one RGBA word in the pixels' byte order.
+uint32_t word_of(ui::Rgb c) {
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
+                                   static_cast<std::uint8_t>(c.b), 255};
+    uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
 }
+
+uint32_t* row_of(ui::raster::Pixels& out, int y) { return reinterpret_cast<uint32_t*>(out.at(0, y)); }
 
 // A filled ellipse in the box from (x0, y0) to (x1, y1); pixel (x, y) has its centre at (x, y).
-void fill_ellipse(ui::raster::Pixels& out, int size, int x0, int y0, int x1, int y1, ui::Rgb c) {
+// Compared as dx² ry² + dy² rx² against rx² ry²: every term is a multiple of 1/16, so exact.
+void fill_ellipse(ui::raster::Pixels& out, int size, int x0, int y0, int x1, int y1, uint32_t color) {
     const double cx = (x0 + x1) / 2.0, cy = (y0 + y1) / 2.0, rx = (x1 - x0) / 2.0, ry = (y1 - y0) / 2.0;
     if (rx <= 0 || ry <= 0) return;
+    const double rx2 = rx * rx, ry2 = ry * ry, limit = rx2 * ry2;
     const Span s = clipped(x0, y0, x1, y1, size);
-    for (int y = s.y0; y < s.y1; ++y)
+    for (int y = s.y0; y < s.y1; ++y) {
+        const double dy = y - cy, dy_term = dy * dy * rx2;
+        if (dy_term > limit) continue;
+        uint32_t* row = row_of(out, y);
         for (int x = s.x0; x < s.x1; ++x) {
-            const double dx = (x - cx) / rx, dy = (y - cy) / ry;
-            if (taken(dx * dx + dy * dy, 1.0, dx, dy)) put(out, x, y, c);
+            const double dx = x - cx;
+            if (taken(dx * dx * ry2 + dy_term, limit, dx, dy)) row[x] = color;
         }
+    }
 }
 
-// A line of `width` from (ax, ay) to (bx, by) with round caps.
-void stroke_line(ui::raster::Pixels& out, int size, int ax, int ay, int bx, int by, int width, ui::Rgb c) {
+// A line of `width` from (ax, ay) to (bx, by) with round caps, in whole numbers: beside the
+// ends a pixel's squared distance is |P - A|² or |P - B|², between them cross² / length²,
+// compared as cross² against r² length² (times 4, so that odd widths stay whole).
+void stroke_line(ui::raster::Pixels& out, int size, int ax, int ay, int bx, int by, int width, uint32_t color) {
+    const long long dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy, w2 = static_cast<long long>(width) * width;
     const double r = width / 2.0;
     const Span s = clipped(std::min(ax, bx) - r, std::min(ay, by) - r, std::max(ax, bx) + r, std::max(ay, by) + r, size);
-    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    for (int y = s.y0; y < s.y1; ++y)
+    for (int y = s.y0; y < s.y1; ++y) {
+        uint32_t* row = row_of(out, y);
+        const long long py = y - ay;
         for (int x = s.x0; x < s.x1; ++x) {
-            const double t = len2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / len2, 0.0, 1.0) : 0.0;
-            const double ex = x - (ax + t * dx), ey = y - (ay + t * dy);
-            if (taken(ex * ex + ey * ey, r * r, ex, ey)) put(out, x, y, c);
+            const long long px = x - ax, along = px * dx + py * dy;
+            bool in;
+            if (along <= 0 || len2 == 0) {
+                in = taken(static_cast<double>(4 * (px * px + py * py)), static_cast<double>(w2), static_cast<double>(px),
+                           static_cast<double>(py));
+            } else if (along >= len2) {
+                const long long qx = px - dx, qy = py - dy;
+                in = taken(static_cast<double>(4 * (qx * qx + qy * qy)), static_cast<double>(w2), static_cast<double>(qx),
+                           static_cast<double>(qy));
+            } else {
+                const long long cross = px * dy - py * dx, lhs = 4 * cross * cross, rhs = w2 * len2;
+                if (lhs != rhs) {
+                    in = lhs < rhs;
+                } else {
+                    // On the edge: the side the line lies on decides, as for the ends.
+                    const double t = static_cast<double>(along) / static_cast<double>(len2);
+                    in = taken(1.0, 1.0, static_cast<double>(px) - t * static_cast<double>(dx),
+                               static_cast<double>(py) - t * static_cast<double>(dy));
+                }
+            }
+            if (in) row[x] = color;
         }
+    }
 }
 
 }  // namespace
 
 void paint_ring_frame(const RingFrame& frame, int size, ui::Rgb background, ui::raster::Pixels& out) {
     if (out.width != size || out.height != size) out = ui::raster::Pixels(size, size);
-    for (int x = 0; x < size; ++x) put(out, x, 0, background);
-    for (int y = 1; y < size; ++y) std::copy_n(out.at(0, 0), static_cast<size_t>(size) * 4, out.at(0, y));
+    const uint32_t ground = word_of(background);
+    for (int y = 0; y < size; ++y) std::fill_n(row_of(out, y), size, ground);
     for (const RingDot& d : frame.dots)
-        fill_ellipse(out, size, to_pixel(d.x1), to_pixel(d.y1), to_pixel(d.x2), to_pixel(d.y2), rgb_of(d.fill));
+        fill_ellipse(out, size, to_pixel(d.x1), to_pixel(d.y1), to_pixel(d.x2), to_pixel(d.y2), word_of(rgb_of(d.fill)));
     for (const RingSegment& s : frame.segments)
         stroke_line(out, size, to_pixel(s.x1), to_pixel(s.y1), to_pixel(s.x2), to_pixel(s.y2), std::max(1, s.width),
-                    rgb_of(s.fill));
+                    word_of(rgb_of(s.fill)));
 }
 
 }  // namespace korvelt

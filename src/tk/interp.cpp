@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "tk/input_methods.h"
+#include "tk/notifier.h"
 
 namespace korvelt::tk {
 
@@ -48,6 +49,7 @@ Word::~Word() { Tcl_DecrRefCount(obj_); }
 
 void init(const char* argv0) {
     if (g_interp) return;
+    install_notifier();
     Tcl_FindExecutable(argv0);
     Tcl_Interp* in = Tcl_CreateInterp();
     if (Tcl_Init(in) != TCL_OK || Tk_Init(in) != TCL_OK) {

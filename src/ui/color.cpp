@@ -65,11 +65,16 @@ std::string to_hex(Rgb c) {
     return buf;
 }
 
+// Written by hand: the status ring formats over a hundred colours 60 times a second.
 std::string to_hex_lower(Rgb c) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", std::clamp(c.r, 0, 255), std::clamp(c.g, 0, 255),
-                  std::clamp(c.b, 0, 255));
-    return buf;
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string out(7, '#');
+    const int channels[] = {std::clamp(c.r, 0, 255), std::clamp(c.g, 0, 255), std::clamp(c.b, 0, 255)};
+    for (int i = 0; i < 3; ++i) {
+        out[static_cast<size_t>(1 + 2 * i)] = DIGITS[channels[i] >> 4];
+        out[static_cast<size_t>(2 + 2 * i)] = DIGITS[channels[i] & 15];
+    }
+    return out;
 }
 
 Rgb mix(Rgb a, Rgb b, double t) {

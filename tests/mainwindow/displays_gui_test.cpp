@@ -34,7 +34,20 @@ protected:
     static std::string text_of(const ui::Widget& w) { return w.cget("text").str(); }
 };
 
-TEST_F(Displays, TheRingMakesItsItemsOnceAndTicksFromTheStart) {
+// What the window at `path` shows, as the X server has it drawn.
+ui::raster::Pixels window_pixels(const std::string& path) {
+    tk::pump_until([] { return false; }, std::chrono::milliseconds(50));
+    const fs::path file = fs::path(KORVELT_BINARY_DIR) / "scratch" / ("ring-" + std::to_string(getpid()) + ".png");
+    fs::create_directories(file.parent_path());
+    EXPECT_EQ(run_process({"import", "-window", tk::call({"winfo", "id", path}), file.string()}).exit_code, 0);
+    const std::string image = tk::call({"image", "create", "photo", "-file", file.string()});
+    ui::raster::Pixels pixels = ui::photo::read(image);
+    tk::call({"image", "delete", image});
+    fs::remove(file);
+    return pixels;
+}
+
+TEST_F(Displays, TheRingShowsThePaintedFrameOfItsFieldsAndTicksFromTheStart) {
     std::optional<std::string> speed = "x256";
     CyberGlowIndicator ring(host(), 75, [&] { return speed; });
     EXPECT_EQ(ring.geometry.center, 37);
@@ -42,17 +55,24 @@ TEST_F(Displays, TheRingMakesItsItemsOnceAndTicksFromTheStart) {
     EXPECT_NEAR(ring.phases.ring_offset, 0.005, 1e-12);
     EXPECT_EQ(ring.phases.angle_offset, 0.0);
     EXPECT_EQ(ring.status_text, "READY");
-    const auto items = tk::split_list(tk::call({ring.canvas, "find", "all"}));
-    ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(tk::call({ring.canvas, "type", items[0]}), "image");
-    EXPECT_EQ(tk::call({ring.canvas, "itemcget", items[0], "-image"}), ring.image);
 
-    // The image shows exactly the frame of the fields.
-    ring.phases = {};
-    ring.redraw_indicator();
-    ui::raster::Pixels expected;
-    paint_ring_frame(ring_frame(ring.geometry, {}, false, false), 75, ui::Rgb{0x14, 0x14, 0x26}, expected);
-    EXPECT_EQ(ui::photo::read(ring.image).rgba, expected.rgba);
+    // The window shows exactly the frame of the fields (the ring ticks on while it is read),
+    // also after it was covered.
+    tk::call({"pack", ring.canvas});
+    tk::call({"update"});
+    const auto shows_its_fields = [&] {
+        const std::vector<std::uint8_t> shown = window_pixels(ring.canvas).rgba;
+        ui::raster::Pixels expected;
+        paint_ring_frame(ring_frame(ring.geometry, ring.phases, false, false), 75, ui::Rgb{0x14, 0x14, 0x26}, expected);
+        return shown == expected.rgba;
+    };
+    EXPECT_TRUE(shows_its_fields());
+    ui::Toplevel cover(host(), {{"fg_color", "#ffffff"}});
+    tk::call({"wm", "geometry", cover.path(), "200x200+" + tk::call({"winfo", "rootx", ring.canvas}) + "+" +
+                                                  tk::call({"winfo", "rooty", ring.canvas})});
+    tk::pump_until([] { return false; }, std::chrono::milliseconds(100));
+    cover.destroy();
+    EXPECT_TRUE(shows_its_fields());
 
     // Simulating: the light moves by the speed selection each tick, and the animation runs on.
     ring.set_simulation_mode(true);
@@ -77,15 +97,8 @@ ui::raster::Pixels canvas_drawn(const ui::Widget& parent, const RingFrame& frame
     for (const RingSegment& s : frame.segments)
         tk::call({canvas, "create", "line", s.x1, s.y1, s.x2, s.y2, "-fill", s.fill, "-width", s.width, "-capstyle",
                   "round", "-joinstyle", "round"});
-    tk::pump_until([] { return false; }, std::chrono::milliseconds(50));
-    const fs::path file = fs::path(KORVELT_BINARY_DIR) / "scratch" / ("ring-" + std::to_string(getpid()) + ".png");
-    fs::create_directories(file.parent_path());
-    EXPECT_EQ(run_process({"import", "-window", tk::call({"winfo", "id", canvas}), file.string()}).exit_code, 0);
-    const std::string image = tk::call({"image", "create", "photo", "-file", file.string()});
-    ui::raster::Pixels pixels = ui::photo::read(image);
-    tk::call({"image", "delete", image});
+    ui::raster::Pixels pixels = window_pixels(canvas);
     tk::call({"destroy", canvas});
-    fs::remove(file);
     return pixels;
 }
 
