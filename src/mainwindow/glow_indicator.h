@@ -9,13 +9,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "mainwindow/ring_frame.h"
+#include "tk/events.h"
 #include "ui/pixel_window.h"
 #include "ui/raster.h"
-#include "tk/events.h"
-#include "tk/interp.h"
 #include "ui/widget.h"
 
 namespace korvelt {

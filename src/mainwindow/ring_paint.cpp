@@ -12,24 +12,6 @@ namespace {
 // The canvas's rounding of item coordinates to pixels: half away from zero.
 int to_pixel(double v) { return static_cast<int>(v > 0 ? v + 0.5 : v - 0.5); }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The frame's colours are all "#rrggbb"; anything else goes through the kit's parser.
-ui::Rgb rgb_of(const std::string& text) {
-    if (text.size() == 7 && text[0] == '#') {
-        int v[6];
-        bool ok = true;
-        for (int i = 0; i < 6; ++i) ok = ok && (v[i] = hex_digit(text[static_cast<size_t>(i) + 1])) >= 0;
-        if (ok) return {v[0] * 16 + v[1], v[2] * 16 + v[3], v[4] * 16 + v[5]};
-    }
-    return ui::parse_color(text).value_or(ui::Rgb{});
-}
-
 // Whether a pixel centre (dx, dy) from a shape's middle, at `squared` of `limit` (both the
 // squared distance), is taken: inside, or on the edge where the shape lies below or to the
 // right of it, as the X server decides its edge pixels.
@@ -55,6 +37,9 @@ uint32_t word_of(ui::Rgb c) {
     std::memcpy(&word, bytes, sizeof word);
     return word;
 }
+
+// The frame's colours are all "#rrggbb".
+ui::Rgb color_of(const std::string& text) { return ui::parse_color(text).value_or(ui::Rgb{}); }
 
 uint32_t* row_of(ui::raster::Pixels& out, int y) { return reinterpret_cast<uint32_t*>(out.at(0, y)); }
 
@@ -119,10 +104,10 @@ void paint_ring_frame(const RingFrame& frame, int size, ui::Rgb background, ui::
     const uint32_t ground = word_of(background);
     for (int y = 0; y < size; ++y) std::fill_n(row_of(out, y), size, ground);
     for (const RingDot& d : frame.dots)
-        fill_ellipse(out, size, to_pixel(d.x1), to_pixel(d.y1), to_pixel(d.x2), to_pixel(d.y2), word_of(rgb_of(d.fill)));
+        fill_ellipse(out, size, to_pixel(d.x1), to_pixel(d.y1), to_pixel(d.x2), to_pixel(d.y2), word_of(color_of(d.fill)));
     for (const RingSegment& s : frame.segments)
         stroke_line(out, size, to_pixel(s.x1), to_pixel(s.y1), to_pixel(s.x2), to_pixel(s.y2), std::max(1, s.width),
-                    word_of(rgb_of(s.fill)));
+                    word_of(color_of(s.fill)));
 }
 
 }  // namespace korvelt

@@ -31,6 +31,8 @@ void pack(const std::string& path, tk::Words options) {
     tk::call(words);
 }
 
+const ui::Font NAME_FONT("Consolas", 11);  // the name fields'
+
 tk::Word pair(int a, int b) { return tk::Word(std::to_string(a) + " " + std::to_string(b)); }
 
 }  // namespace
@@ -60,7 +62,7 @@ void ChannelBarsWidget::show_name(int ch, bool editing) {
     // The field keeps its width in characters, so its requested width is its width.
     const int border = tk::to_int(tk::call({r.name_field, "cget", "-borderwidth"}));
     const int room = tk::to_int(tk::call({"winfo", "reqwidth", r.name_field})) - 2 * border - 2;
-    r.shown_name.set(ui::fit_text(r.name_var.get(), ui::Font("Consolas", 11), room));
+    r.shown_name.set(ui::fit_text(r.name_var.get(), NAME_FONT, room));
     tk::call({r.name_field, "configure", "-textvariable", r.shown_name.name()});
 }
 
@@ -98,7 +100,7 @@ void ChannelBarsWidget::_build() {
         const std::string& name = r.name_field;
         tk::call({"entry", name, "-textvariable", r.shown_name.name(), "-width", 20, "-background", BG_INPUT,
                   "-foreground", "#FFFFFF", "-insertbackground", "#FFFFFF", "-relief", "flat", "-font",
-                  ui::Font("Consolas", 11).name(), "-highlightthickness", 0});
+                  NAME_FONT.name(), "-highlightthickness", 0});
         pack(name, {"-side", "left", "-padx", pair(0, 8)});
 
         tk::call({"canvas", r.canvas, "-background", BG_BAR, "-height", BAR_H, "-highlightthickness", 0, "-cursor",

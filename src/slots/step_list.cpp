@@ -44,7 +44,7 @@ void ModernStepList::refresh_steps(const ModePtr& mode) {
     const auto steps = mode->sorted_steps();
     // Every level field as wide as "100%", so the five columns line up row under row and
     // fit beside the time and the Edit button in the left panel.
-    const int level_width = ui::Font(LEVEL_FONT).measure("100%") + 2;
+    const int level_width = LEVEL_FONT.measure("100%") + 2;
     for (size_t i = 0; i < steps.size(); ++i) {
         const StepPtr& step = steps[i];
         ui::Frame row(frame, {{"fg_color", i % 2 == 0 ? "#1A1A2E" : "#22223A"}, {"corner_radius", 6}});

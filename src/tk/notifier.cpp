@@ -27,6 +27,7 @@ struct FileHandler {
 struct ThreadNotifier {
     std::vector<FileHandler> handlers;
     int wake_fd = -1;
+    std::vector<pollfd> polled;  // kept between waits: the loop waits 120 times a second
 };
 
 thread_local ThreadNotifier t_notifier;
@@ -113,8 +114,8 @@ int tcl_mask(short revents) {
 // event per ready file. 1 when something happened, 0 on time-out, -1 on failure.
 int wait_for_event(const Tcl_Time* time) {
     init_notifier();
-    std::vector<pollfd> fds;
-    fds.reserve(t_notifier.handlers.size() + 1);
+    std::vector<pollfd>& fds = t_notifier.polled;
+    fds.clear();
     fds.push_back({t_notifier.wake_fd, POLLIN, 0});
     for (const FileHandler& h : t_notifier.handlers) fds.push_back({h.fd, poll_events(h.mask), 0});
     int timeout = -1;

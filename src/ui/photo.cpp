@@ -19,17 +19,7 @@ Tk_PhotoHandle find(const std::string& name) {
 
 std::string create(const raster::Pixels& pixels) {
     std::string name = tk::call({"image", "create", "photo", "-width", pixels.width, "-height", pixels.height});
-    try {
-        put(name, pixels);
-    } catch (...) {
-        remove(name);
-        throw;
-    }
-    return name;
-}
-
-void put(const std::string& name, const raster::Pixels& pixels) {
-    if (pixels.width == 0 || pixels.height == 0) return;
+    if (pixels.width == 0 || pixels.height == 0) return name;
     Tk_PhotoImageBlock block;
     block.pixelPtr = const_cast<unsigned char*>(pixels.rgba.data());
     block.width = pixels.width;
@@ -38,8 +28,11 @@ void put(const std::string& name, const raster::Pixels& pixels) {
     block.pixelSize = 4;
     block.offset[0] = 0, block.offset[1] = 1, block.offset[2] = 2, block.offset[3] = 3;
     if (Tk_PhotoPutBlock(tk::interp(), find(name), &block, 0, 0, pixels.width, pixels.height,
-                         TK_PHOTO_COMPOSITE_SET) != TCL_OK)
+                         TK_PHOTO_COMPOSITE_SET) != TCL_OK) {
+        remove(name);
         throw Error("cannot fill a photo image");
+    }
+    return name;
 }
 
 raster::Pixels read(const std::string& name) {

@@ -9,8 +9,6 @@ namespace korvelt::ui::photo {
 
 // A new photo image holding the pixels; returns its name.
 std::string create(const raster::Pixels& pixels);
-// Replaces the whole content of an existing photo image with the pixels (its size follows).
-void put(const std::string& name, const raster::Pixels& pixels);
 // The pixels of an existing photo image.
 raster::Pixels read(const std::string& name);
 void remove(const std::string& name);

@@ -24,8 +24,6 @@ public:
     // Shows the pixels (width x height; alpha is ignored) now, and after every exposure;
     // only the part that differs from the pixels shown is sent.
     void put(const raster::Pixels& pixels);
-    // The pixels shown last.
-    const raster::Pixels& shown() const { return shown_; }
 
 private:
     void draw(int x, int y, int width, int height);

@@ -17,8 +17,7 @@
 #include "support/tk_fixture.h"
 #include "tk/interp.h"
 #include "ui/frame.h"
-#include "ui/photo.h"
-#include "util/process.h"
+#include "ui/screen_probe.h"
 
 using namespace korvelt;
 using namespace korvelt::testing;
@@ -34,19 +33,6 @@ protected:
     static std::string text_of(const ui::Widget& w) { return w.cget("text").str(); }
 };
 
-// What the window at `path` shows, as the X server has it drawn.
-ui::raster::Pixels window_pixels(const std::string& path) {
-    tk::pump_until([] { return false; }, std::chrono::milliseconds(50));
-    const fs::path file = fs::path(KORVELT_BINARY_DIR) / "scratch" / ("ring-" + std::to_string(getpid()) + ".png");
-    fs::create_directories(file.parent_path());
-    EXPECT_EQ(run_process({"import", "-window", tk::call({"winfo", "id", path}), file.string()}).exit_code, 0);
-    const std::string image = tk::call({"image", "create", "photo", "-file", file.string()});
-    ui::raster::Pixels pixels = ui::photo::read(image);
-    tk::call({"image", "delete", image});
-    fs::remove(file);
-    return pixels;
-}
-
 TEST_F(Displays, TheRingShowsThePaintedFrameOfItsFieldsAndTicksFromTheStart) {
     std::optional<std::string> speed = "x256";
     CyberGlowIndicator ring(host(), 75, [&] { return speed; });
@@ -61,6 +47,7 @@ TEST_F(Displays, TheRingShowsThePaintedFrameOfItsFieldsAndTicksFromTheStart) {
     tk::call({"pack", ring.canvas});
     tk::call({"update"});
     const auto shows_its_fields = [&] {
+        tk::pump_until([] { return false; }, std::chrono::milliseconds(50));  // exposures answered
         const std::vector<std::uint8_t> shown = window_pixels(ring.canvas).rgba;
         ui::raster::Pixels expected;
         paint_ring_frame(ring_frame(ring.geometry, ring.phases, false, false), 75, ui::Rgb{0x14, 0x14, 0x26}, expected);
@@ -97,6 +84,7 @@ ui::raster::Pixels canvas_drawn(const ui::Widget& parent, const RingFrame& frame
     for (const RingSegment& s : frame.segments)
         tk::call({canvas, "create", "line", s.x1, s.y1, s.x2, s.y2, "-fill", s.fill, "-width", s.width, "-capstyle",
                   "round", "-joinstyle", "round"});
+    tk::pump_until([] { return false; }, std::chrono::milliseconds(50));
     ui::raster::Pixels pixels = window_pixels(canvas);
     tk::call({"destroy", canvas});
     return pixels;
