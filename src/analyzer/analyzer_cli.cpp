@@ -119,12 +119,13 @@ int analyzer_main(const std::vector<std::string>& arguments) {
         return 0;
     }
 
-    Json report;
+    std::string report;
     try {
         const InterruptCatcher catcher;  // only around the analysis
         HardwareAnalyzer analyzer(parsed.timeout, parsed.profiles);
-        report = analyzer.analyze(*parsed.port);
+        const Json analysis = analyzer.analyze(*parsed.port);
         throw_if_interrupted();
+        report = dump_document(analysis, false, 2);
     } catch (const Interrupted&) {
         std::cout << "\nAbgebrochen." << std::endl;
         return 130;
@@ -133,7 +134,7 @@ int analyzer_main(const std::vector<std::string>& arguments) {
         return 1;
     }
     std::cout << "\n================ HARDWARE ANALYSIS ================\n"
-              << dump_document(report, false, 2) << "\n"
+              << report << "\n"
               << std::string(52, '=') << std::endl;
     return 0;
 }

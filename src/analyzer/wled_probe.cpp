@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -139,6 +140,7 @@ std::optional<Json> wled_hardware_profile(const Json& config, const Json& brand,
 
 Json wled_led_pins(const Json& config) {
     Json pins = Json::array();
+    std::set<Json> seen;  // a board may list any number of pins
     try {
         const Json buses = object_member(object_member(config, "hw"), "led").value("ins", Json::array());
         if (!buses.is_array()) return pins;
@@ -147,8 +149,7 @@ Json wled_led_pins(const Json& config) {
             const Json pin_list = bus.value("pin", Json::array());
             if (!pin_list.is_array()) continue;
             for (const Json& pin : pin_list)
-                if (pin.is_number_integer() && std::find(pins.begin(), pins.end(), pin) == pins.end())
-                    pins.push_back(pin);
+                if (pin.is_number_integer() && seen.insert(pin).second) pins.push_back(pin);
         }
     } catch (const std::exception&) {
     }

@@ -13,13 +13,14 @@ namespace korvelt {
 namespace {
 
 // The elements of a value as the old loader iterated it: a list's items, a text's
-// characters, an object's keys. Nothing for a value without elements.
-std::optional<Json> elements_of(const Json& value) {
+// characters (no more than `most_characters` of them, which is all a reader takes), an
+// object's keys. Nothing for a value without elements.
+std::optional<Json> elements_of(const Json& value, std::size_t most_characters) {
     if (value.is_array()) return value;
     Json items = Json::array();
     if (value.is_string()) {
-        const std::string text = value.get<std::string>();
-        for (std::size_t i = 0; i < text.size();) {
+        const std::string& text = value.get_ref<const std::string&>();
+        for (std::size_t i = 0; i < text.size() && items.size() < most_characters;) {
             const std::size_t len = decode_utf8(text, i).length;
             items.push_back(text.substr(i, len));
             i += len;
@@ -36,7 +37,7 @@ std::optional<Json> elements_of(const Json& value) {
 std::optional<StepPtr> step_of(const Json& entry) {
     if (!entry.is_object() || !entry.contains("minute")) return std::nullopt;
     const Json values = entry.contains("values") ? entry["values"] : Json::array({0, 0, 0, 0, 0});
-    const std::optional<Json> levels = elements_of(values);
+    const std::optional<Json> levels = elements_of(values, NUM_CH);  // a step has one level per channel
     if (!levels) return std::nullopt;
     const bool fade = entry.contains("fade") ? truthy(entry["fade"]) : true;
     try {
@@ -68,7 +69,8 @@ ProjectPtr load_project_from_json(const std::filesystem::path& file) {
                 if (auto text = loose_text(entry["description"])) mode->description = *text;
             }
             const Json steps = entry.contains("steps") ? entry["steps"] : Json::array();
-            const std::optional<Json> step_entries = elements_of(steps);
+            // A text's characters are never step entries.
+            const std::optional<Json> step_entries = elements_of(steps, 0);
             if (!step_entries)
                 throw DocumentError("project document: \"steps\" of profile '" + name + "' is not a list");
             for (const Json& step_entry : *step_entries) {

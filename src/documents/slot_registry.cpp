@@ -1,5 +1,6 @@
 #include "documents/slot_registry.h"
 
+#include <cerrno>
 #include <system_error>
 
 #include "documents/file_names.h"
@@ -47,7 +48,7 @@ std::filesystem::path registry_file_path(const std::string& file_text) {
 Json registry_load(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return empty_registry();
-    return parse_json(read_text_file(file));
+    return parse_json(read_text_file(file), LoneSurrogates::KEEP_FILE_BYTES);
 }
 
 Json& registry_slots(Json& registry) {
@@ -163,7 +164,13 @@ void registry_write(const std::filesystem::path& file, const Json& slots) {
 }
 
 void registry_write_object(const std::filesystem::path& file, const Json& registry) {
-    write_file_atomic(file, dump_document(registry));
+    std::string text;
+    try {
+        text = dump_document(registry);
+    } catch (const JsonTextError& e) {
+        throw FileWriteError("cannot write '" + file.string() + "': " + e.what(), EILSEQ);
+    }
+    write_file_atomic(file, text);
 }
 
 void last_path_write(const std::filesystem::path& file, const std::string& path) { write_file_atomic(file, path); }

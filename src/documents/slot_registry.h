@@ -20,8 +20,9 @@ namespace korvelt {
 std::string registry_file_text(const std::string& path_bytes);
 std::filesystem::path registry_file_path(const std::string& file_text);
 
-// R1 Load: the parsed file, or {"slots": []} when no file exists. Throws FileReadError or
-// JsonTextError for a file that cannot be read or is no JSON.
+// R1 Load: the parsed file (the stray bytes of file names kept), or {"slots": []} when no
+// file exists. Throws FileReadError or JsonTextError for a file that cannot be read or is
+// no JSON.
 Json registry_load(const std::filesystem::path& file);
 
 // R2 Take the list: the "slots" member, added as an empty list when absent. Throws
@@ -64,7 +65,8 @@ void registry_add(Json& slots, std::int64_t slot, const std::string& name, const
 void registry_renumber(Json& slots);
 
 // R10 Write back: replaces the file with {"slots": slots} in the document layout (4-space
-// indent, non-ASCII unescaped). Throws FileWriteError; the old file then stays as it was.
+// indent, non-ASCII unescaped). Throws FileWriteError, also for a text that has no JSON
+// form; the old file then stays as it was.
 void registry_write(const std::filesystem::path& file, const Json& slots);
 // The same for a whole registry object, its other members kept as they are.
 void registry_write_object(const std::filesystem::path& file, const Json& registry);

@@ -23,16 +23,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> LANGUAGE_
     {"Spanish", "es"},
 }};
 
-// The byte offset of the first byte that starts no valid UTF-8 sequence, or npos.
-size_t first_invalid_byte(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        const CodePoint cp = decode_utf8(text, i);
-        if (!cp.valid) return i;
-        i += cp.length;
-    }
-    return std::string_view::npos;
-}
-
 }  // namespace
 
 Json read_translations(const std::filesystem::path& file) {
@@ -47,7 +37,7 @@ Json read_translations(const std::filesystem::path& file) {
     // The JSON reader would skip a byte-order mark; the file format has none.
     if (text.rfind("\xEF\xBB\xBF", 0) == 0)
         throw TranslationsUnreadable("unexpected UTF-8 byte-order mark at the start of the file");
-    if (const size_t at = first_invalid_byte(text); at != std::string_view::npos)
+    if (const size_t at = utf8_first_invalid(text); at != std::string_view::npos)
         throw TranslationsUnreadable("not UTF-8: invalid byte at offset " + std::to_string(at));
     try {
         return parse_json(text);

@@ -2,6 +2,8 @@
 // The controller's wire format, for every sender in the studio: its HTTP endpoints with
 // their timeouts, the request bodies, the readers of the replies, the two hand-written
 // probe requests and the live-stream datagram. Pure logic; the senders do the sending.
+// The readers of replies take any bytes a board sends and never throw; what they cannot
+// read is their answer for an unreadable reply.
 
 #include <chrono>
 #include <optional>

@@ -14,13 +14,13 @@ namespace {
 
 struct Collected {
     std::string& body;
-    std::size_t limit;  // 0: none
+    std::size_t limit;
     bool too_large = false;
 };
 
 size_t collect(char* data, size_t size, size_t count, void* out) {
     auto& collected = *static_cast<Collected*>(out);
-    if (collected.limit && collected.body.size() + size * count > collected.limit) {
+    if (collected.body.size() + size * count > collected.limit) {
         collected.too_large = true;
         return 0;
     }
@@ -176,6 +176,11 @@ HttpResponse http_exchange(const HttpRequest& request) {
     if (code == CURLE_OK) {
         response.answered = true;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    } else if (collected.too_large) {
+        response.answered = true;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+        response.body.clear();
+        response.error = "the reply is larger than " + std::to_string(request.max_body) + " bytes";
     } else {
         response.interrupted = stall.interrupted;
         response.error = stall.interrupted ? "interrupted"
@@ -184,8 +189,7 @@ HttpResponse http_exchange(const HttpRequest& request) {
                          : stall.too_slow ? "less than " + std::to_string(request.min_bytes_per_second) +
                                                 " bytes a second came for " +
                                                 std::to_string((request.rate_window.count() + 999) / 1000) + " s"
-                         : collected.too_large ? "the reply is larger than " + std::to_string(request.max_body) + " bytes"
-                                               : curl_easy_strerror(code);
+                                           : curl_easy_strerror(code);
         response.body.clear();
     }
     curl_slist_free_all(headers);

@@ -12,6 +12,9 @@
 
 namespace korvelt::net {
 
+// No reply the studio asks for is legitimately larger.
+inline constexpr std::size_t MAX_REPLY_BYTES = 4u << 20;
+
 struct HttpRequest {
     std::string method = "GET";  // GET, POST, DELETE
     std::string url;
@@ -28,8 +31,10 @@ struct HttpRequest {
     // `rate_window` (checked about once a second), however long the whole transfer takes.
     std::size_t min_bytes_per_second = 0;
     std::chrono::milliseconds rate_window{0};
-    // Set: a collected body longer than this fails the exchange.
-    std::size_t max_body = 0;
+    // A collected body longer than this is not taken: the exchange counts as answered, with
+    // its status, an empty body (which every reader refuses as a bad reply) and `error`
+    // saying why.
+    std::size_t max_body = MAX_REPLY_BYTES;
     std::vector<std::string> headers;  // "Name: value" lines of the caller's own
     // The schemes the address may use, and any redirect, which is followed only when asked.
     std::string protocols = "http,https";
@@ -49,7 +54,7 @@ struct HttpResponse {
     bool answered = false;  // a status line came back; false for every failure of the exchange
     long status = 0;
     std::string body;
-    std::string error;      // what went wrong when not answered
+    std::string error;      // what went wrong when not answered, or why an answer's body was not taken
     bool interrupted = false;
 };
 

@@ -1,7 +1,7 @@
 #include "provisioning/wifi_scan.h"
 
-#include <algorithm>
 #include <functional>
+#include <unordered_set>
 
 #include "controller/hardware_network_manager.h"
 #include "tk/off_gui.h"
@@ -43,26 +43,24 @@ const ToolSpec& spec(WifiTool tool) {
     return airport;
 }
 
-// Where the text stops being UTF-8, if it does.
-std::optional<size_t> first_invalid_byte(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        const CodePoint cp = decode_utf8(text, i);
-        if (!cp.valid) return i;
-        i += cp.length;
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string> strict_utf8_failure(std::string_view text) {
-    const std::optional<size_t> at = first_invalid_byte(text);
-    if (!at) return std::nullopt;
-    return "the output is not UTF-8 (byte " + std::to_string(*at) + ")";
+    const size_t at = utf8_first_invalid(text);
+    if (at == std::string_view::npos) return std::nullopt;
+    return "the output is not UTF-8 (byte " + std::to_string(at) + ")";
 }
 
-void add_name(WifiScan& scan, const std::string& name) {
-    if (name.empty() || std::find(scan.names.begin(), scan.names.end(), name) != scan.names.end()) return;
-    scan.names.push_back(name);
-}
+// The names in their first order, each once; the set keeps a long list linear.
+class NameList {
+public:
+    explicit NameList(WifiScan& scan) : scan_(scan) {}
+    void add(const std::string& name) {
+        if (!name.empty() && seen_.insert(name).second) scan_.names.push_back(name);
+    }
+
+private:
+    WifiScan& scan_;
+    std::unordered_set<std::string> seen_;
+};
 
 // nmcli's terse escapes: "\:" and "\\" stand for ":" and "\".
 std::string undo_terse_escapes(std::string_view text) {
@@ -79,12 +77,14 @@ std::string undo_terse_escapes(std::string_view text) {
 WifiScan parse_nmcli_networks(std::string_view output) {
     WifiScan scan;
     if ((scan.failure = strict_utf8_failure(output))) return scan;
-    for (std::string_view line : split_lines(output)) add_name(scan, undo_terse_escapes(py_strip(line)));
+    NameList names(scan);
+    for (std::string_view line : split_lines(output)) names.add(undo_terse_escapes(py_strip(line)));
     return scan;
 }
 
 WifiScan parse_netsh_networks(std::string_view output) {
     WifiScan scan;
+    NameList names(scan);
     const std::string text = utf8_drop_invalid(output);
     for (std::string_view line : split_lines(text)) {
         const std::string trimmed = py_strip(line);
@@ -94,7 +94,7 @@ WifiScan parse_netsh_networks(std::string_view output) {
             scan.failure = "an SSID line without ':'";
             return scan;
         }
-        add_name(scan, py_strip(std::string_view(trimmed).substr(colon + 1)));
+        names.add(py_strip(std::string_view(trimmed).substr(colon + 1)));
     }
     return scan;
 }
@@ -102,8 +102,9 @@ WifiScan parse_netsh_networks(std::string_view output) {
 WifiScan parse_airport_networks(std::string_view output) {
     WifiScan scan;
     if ((scan.failure = strict_utf8_failure(output))) return scan;
+    NameList names(scan);
     const std::vector<std::string_view> lines = split_lines(output);
-    for (size_t i = 1; i < lines.size(); ++i) add_name(scan, py_strip(utf8_prefix(lines[i], 32)));
+    for (size_t i = 1; i < lines.size(); ++i) names.add(py_strip(utf8_prefix(lines[i], 32)));
     return scan;
 }
 

@@ -1,11 +1,14 @@
 // The reader: a small recursive-descent parser, so that a too-large number reads as an
-// infinite float and a lone surrogate escape as its code unit, as the documents' readers
-// always took them; the checks of what the value means come later.
+// infinite float, as the documents' readers always took it; the checks of what the value
+// means come later. It stays linear in its input, whatever the input holds.
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <locale.h>
+
+#include <iterator>
+#include <unordered_map>
 
 #include "util/json_text.h"
 #include "util/utf8.h"
@@ -16,9 +19,12 @@ namespace {
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    Parser(std::string_view text, LoneSurrogates lone) : text_(text), lone_(lone) {}
 
     Json parse_document() {
+        if (text_.size() > MAX_JSON_TEXT_BYTES)
+            throw JsonTextError("invalid JSON: the text is larger than " + std::to_string(MAX_JSON_TEXT_BYTES) +
+                                " bytes");
         if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
         skip_space();
         Json value = parse_value(0);
@@ -73,6 +79,10 @@ private:
             ++pos_;
             return object;
         }
+        // The members go straight to the end of the kept order; the index finds a repeated
+        // name, which keeps its place and takes the last value.
+        auto& members = object.get_ref<Json::object_t&>();
+        std::unordered_map<std::string, std::size_t> index;
         while (true) {
             skip_space();
             if (peek() != '"') fail("expected a member name in double quotes");
@@ -80,7 +90,12 @@ private:
             skip_space();
             expect(':', "':' after a member name");
             skip_space();
-            object[key] = parse_value(depth);  // a repeated name keeps its place, takes the last value
+            Json value = parse_value(depth);
+            const auto [place, fresh] = index.try_emplace(key, members.size());
+            if (fresh)
+                members.emplace_back(std::move(key), std::move(value));
+            else
+                std::next(members.begin(), static_cast<std::ptrdiff_t>(place->second))->second = std::move(value);
             skip_space();
             if (peek() == ',') {
                 ++pos_;
@@ -174,7 +189,7 @@ private:
                         else
                             pos_ = back;  // a lone high surrogate; the next escape stands alone
                     }
-                    append_utf8(out, static_cast<char32_t>(unit));  // a lone surrogate in its three-byte form
+                    append_unit(out, unit);
                     break;
                 }
                 default:
@@ -182,6 +197,16 @@ private:
                     fail("invalid escape");
             }
         }
+    }
+
+    // A lone surrogate is no character: it reads as U+FFFD, so every text read is valid
+    // UTF-8. Only where asked, a file name's stray byte (U+DC80..U+DCFF) stays in its
+    // three-byte form, which the writers escape again.
+    void append_unit(std::string& out, long unit) {
+        const bool lone = unit >= 0xD800 && unit <= 0xDFFF;
+        const bool file_byte = unit >= 0xDC80 && unit <= 0xDCFF;
+        if (lone && !(file_byte && lone_ == LoneSurrogates::KEEP_FILE_BYTES)) unit = 0xFFFD;
+        append_utf8(out, static_cast<char32_t>(unit));
     }
 
     void digits() {
@@ -227,11 +252,12 @@ private:
     }
 
     std::string_view text_;
+    LoneSurrogates lone_;
     std::size_t pos_ = 0;
 };
 
 }  // namespace
 
-Json parse_json(std::string_view text) { return Parser(text).parse_document(); }
+Json parse_json(std::string_view text, LoneSurrogates lone) { return Parser(text, lone).parse_document(); }
 
 }  // namespace korvelt

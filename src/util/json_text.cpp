@@ -129,7 +129,7 @@ std::string dump_compact(const Json& value, bool ensure_ascii) {
 std::string dump_for_message(const Json& value) {
     std::string out;
     write_value(out, value, {-1, false, true}, 0);
-    if (out.size() > 80) out = out.substr(0, 77) + "...";
+    if (utf8_prefix(out, 80).size() < out.size()) out = utf8_prefix(out, 77) + "...";  // past 80 characters
     return out;
 }
 

@@ -38,13 +38,21 @@ std::string dump_compact(const Json& value, bool ensure_ascii = false);
 // characters.
 std::string dump_for_message(const Json& value);
 
-// The value of a JSON text. A leading UTF-8 byte order mark is skipped; NaN and Infinity
-// literals, trailing garbage, invalid UTF-8 and nesting deeper than MAX_JSON_DEPTH throw
-// JsonTextError with the position and reason. A number too large for a double reads as an
-// infinite float (the model's checks then refuse or clamp it), an integer past 64 bits as a
-// float; a lone surrogate escape is kept as its three-byte form, which the writers escape again.
-Json parse_json(std::string_view text);
+// How a lone surrogate escape reads: as U+FFFD, or, for the slot registry, whose "file"
+// texts keep a file name's stray bytes as U+DC80..U+DCFF, those in their three-byte form
+// (the writers escape them again) and any other as U+FFFD.
+enum class LoneSurrogates { REPLACE, KEEP_FILE_BYTES };
+
+// The value of a JSON text; its texts are valid UTF-8 (but for file bytes kept as asked).
+// A leading UTF-8 byte order mark is skipped; NaN and Infinity literals, trailing garbage,
+// invalid UTF-8, nesting deeper than MAX_JSON_DEPTH and a text longer than
+// MAX_JSON_TEXT_BYTES throw JsonTextError with the reason, and nothing else is thrown. A
+// number too large for a double reads as an infinite float (the model's checks then refuse
+// or clamp it), an integer past 64 bits as a float. Linear in the text's length.
+Json parse_json(std::string_view text, LoneSurrogates lone = LoneSurrogates::REPLACE);
 
 inline constexpr int MAX_JSON_DEPTH = 1000;
+// No reply, document or file the studio reads is legitimately this large.
+inline constexpr std::size_t MAX_JSON_TEXT_BYTES = 4u << 20;
 
 }  // namespace korvelt

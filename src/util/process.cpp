@@ -1,5 +1,6 @@
 #include "util/process.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -210,10 +211,11 @@ private:
     bool after_cr_ = false;
 };
 
-// Reads what is there now; false once the pipe is at its end (and then closes it).
+// Reads what is there now, or until the sink passes MAX_PROCESS_OUTPUT_BYTES; false once
+// the pipe is at its end (and then closes it).
 bool read_available(Fd& fd, std::string& sink, LineSplitter* lines) {
     char buffer[65536];
-    for (;;) {
+    while (sink.size() <= MAX_PROCESS_OUTPUT_BYTES) {
         ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n > 0) {
             sink.append(buffer, static_cast<std::size_t>(n));
@@ -225,6 +227,7 @@ bool read_available(Fd& fd, std::string& sink, LineSplitter* lines) {
         fd.reset();
         return false;
     }
+    return true;
 }
 
 ProcessResult not_started(std::string why) {
@@ -327,6 +330,10 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     const auto start = Clock::now();
     auto deadline = options.timeout.count() > 0 ? start + options.timeout : Clock::time_point::max();
     bool terminating = false;
+    // No program the studio asks says this much: it is ended, and what it said is not taken.
+    const auto output_past_bound = [&] {
+        return std::max(result.out.size(), result.err.size()) > MAX_PROCESS_OUTPUT_BYTES;
+    };
 
     for (;;) {
         if (child.ended()) break;
@@ -358,6 +365,16 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
 
         if (out_pipe.read.open()) read_available(out_pipe.read, result.out, &lines);
         if (err_pipe.read.open()) read_available(err_pipe.read, result.err, nullptr);
+        if (!result.output_too_large && output_past_bound()) {
+            result.output_too_large = true;
+            out_pipe.read.reset();
+            err_pipe.read.reset();
+            if (!terminating) {
+                terminating = true;
+                child.kill_group(SIGTERM);
+                deadline = Clock::now() + TERM_GRACE;
+            }
+        }
         if (in_pipe.write.open()) {
             for (nfds_t i = 0; i < count; ++i) {
                 if (fds[i].fd != in_pipe.write.get() || fds[i].revents == 0) continue;
@@ -374,12 +391,19 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
 
     // The time-out ends the rest of the group too; a child that ended on its own may have
     // left programs running on purpose (a browser it launched).
-    if (result.timed_out || result.interrupted) child.kill_group(SIGKILL);
+    if (result.timed_out || result.interrupted || result.output_too_large) child.kill_group(SIGKILL);
     if (out_pipe.read.open()) read_available(out_pipe.read, result.out, &lines);
     if (err_pipe.read.open()) read_available(err_pipe.read, result.err, nullptr);
+    if (output_past_bound()) result.output_too_large = true;
     int status = child.reap();
     lines.finish();
     result.exit_code = !result.timed_out && !result.interrupted && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (result.output_too_large) {
+        result.exit_code = -1;
+        result.out.clear();
+        result.err = program->filename().string() + ": its output passed " +
+                     std::to_string(MAX_PROCESS_OUTPUT_BYTES) + " bytes; it was stopped\n";
+    }
     return result;
 }
 

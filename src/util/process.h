@@ -5,6 +5,7 @@
 // Safe to call from worker threads; touches no Tcl.
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -42,11 +43,18 @@ struct ProcessOptions {
     bool ends_with_studio = true;
 };
 
+// More output than this on either stream ends the child: none of the programs the studio
+// runs says that much, and what it said is then not taken.
+inline constexpr std::size_t MAX_PROCESS_OUTPUT_BYTES = 4u << 20;
+
 struct ProcessResult {
     bool started = false;
-    int exit_code = -1;  // the exit status; -1 when killed by a signal, timed out or not started
+    int exit_code = -1;  // the exit status; -1 when killed by a signal, timed out, stopped or not started
     bool timed_out = false;
     bool interrupted = false;
+    // The output passed MAX_PROCESS_OUTPUT_BYTES: the child's group was ended, `out` is
+    // empty and `err` says why, so every caller takes it as a failed run.
+    bool output_too_large = false;
     std::string out;
     std::string err;
     std::string error;  // why it did not start

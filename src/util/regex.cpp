@@ -23,6 +23,10 @@ uint32_t compile_options(unsigned flags) {
 
 }  // namespace
 
+// Every subject is made valid UTF-8 first, so the matcher is told not to check it again: it
+// would check the whole subject at every match, and a long text with many matches would
+// cost the square of its length.
+
 namespace {
 
 using Code = std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)>;
@@ -64,8 +68,8 @@ std::optional<RegexGroups> regex_search(std::string_view pattern, std::string_vi
     const std::string subject = utf8_replace_invalid(raw_subject);
     const Code code = compile(pattern, flags);
     MatchData match(pcre2_match_data_create_from_pattern(code.get(), nullptr), &pcre2_match_data_free);
-    const int found = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0,
-                                  match.get(), nullptr);
+    const int found = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
+                                  PCRE2_NO_UTF_CHECK, match.get(), nullptr);
     if (found <= 0) return std::nullopt;
     return groups_of(code.get(), match.get(), found, subject);
 }
@@ -78,7 +82,7 @@ std::vector<RegexGroups> regex_find_all(std::string_view pattern, std::string_vi
     PCRE2_SIZE start = 0;
     while (start <= subject.size()) {
         const int found = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
-                                      0, match.get(), nullptr);
+                                      PCRE2_NO_UTF_CHECK, match.get(), nullptr);
         if (found <= 0) break;
         all.push_back(groups_of(code.get(), match.get(), found, subject));
         const PCRE2_SIZE* spans = pcre2_get_ovector_pointer(match.get());

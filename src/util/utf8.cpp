@@ -91,6 +91,15 @@ std::string surrogates_to_bytes(std::string_view text) {
     return out;
 }
 
+std::size_t utf8_first_invalid(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const CodePoint cp = decode_utf8(text, i);
+        if (!cp.valid) return i;
+        i += cp.length;
+    }
+    return std::string_view::npos;
+}
+
 std::string utf8_drop_invalid(std::string_view text) {
     return with_invalid_bytes(text, [](std::string&, unsigned char) {});
 }

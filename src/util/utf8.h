@@ -19,6 +19,9 @@ struct CodePoint {
 // past U+10FFFF and cut-short sequences are not valid.
 CodePoint decode_utf8(std::string_view text, std::size_t i);
 
+// The offset of the first byte that starts no valid sequence, or npos for valid UTF-8.
+std::size_t utf8_first_invalid(std::string_view text);
+
 // The text with every byte that starts no valid sequence left out, as replies from devices
 // are read.
 std::string utf8_drop_invalid(std::string_view text);

@@ -273,6 +273,7 @@ TEST_F(WledProbe, OnlyANonEmptyObjectIsAnAnswer) {
         {"{\"brand\": \"WLED\"}", 404, std::nullopt},
         {"not json", 200, std::nullopt},
         {"{\"brand\": \"W\xffLED\"}", 200, Json{{"brand", "W\xEF\xBF\xBDLED"}}},
+        {R"({"": "\udfff"})", 200, Json{{"", "\xEF\xBF\xBD"}}},
         {"", 200, std::nullopt},
     };
     int number = 0;

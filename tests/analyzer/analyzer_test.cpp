@@ -20,6 +20,7 @@
 #include "analyzer/pwm_capability.h"
 #include "analyzer/wled_probe.h"
 #include "support/console_capture.h"
+#include "support/cpu_time.h"
 #include "support/esptool_scenario.h"
 #include "support/scoped_env.h"
 #include "support/tk_fixture.h"
@@ -468,6 +469,8 @@ TEST(PortFacts, LsofFieldLines) {
 TEST(WledDocuments, TheHardwareProfileAndTheLedPins) {
     const Json bus = {{"start", 0}, {"len", 30}, {"pin", {2, 2}}, {"order", 0}, {"rev", false}, {"type", 22},
                       {"freq", 0}};
+    Json many_pins = Json::array();
+    for (int pin = 0; pin < 30000; ++pin) many_pins.push_back(pin);
     const struct {
         const char* name;
         Json config;
@@ -491,10 +494,14 @@ TEST(WledDocuments, TheHardwareProfileAndTheLedPins) {
         {"no hw", Json::object(), Json::array(), true, Json::array()},
         {"null buttons", {{"hw", {{"led", {{"ins", {{{"pin", {16}}}}}}}, {"btn", nullptr}}}}, {16}, false, nullptr},
         {"hw not an object", {{"hw", 3}}, Json::array(), false, nullptr},
+        {"30,000 distinct pins", {{"hw", {{"led", {{"ins", {{{"pin", many_pins}}, {{"pin", many_pins}}}}}}}}}, many_pins,
+         true, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(wled_led_pins(c.config), c.pins);
+        Json pins;
+        EXPECT_LT(thread_cpu_time_of([&] { pins = wled_led_pins(c.config); }).count(), 100);
+        EXPECT_EQ(pins, c.pins);
         const std::optional<Json> profile = wled_hardware_profile(c.config, "WLED", "FOSS", "esp32");
         ASSERT_EQ(profile.has_value(), c.profile);
         if (profile && !c.buses.is_null()) {

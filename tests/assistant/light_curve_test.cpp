@@ -12,11 +12,14 @@
 #include "assistant/step_records.h"
 #include "assistant/text_fallback.h"
 #include "net/redaction.h"
+#include "support/cpu_time.h"
 #include "util/json_text.h"
 #include "util/safe_file.h"
 
 namespace korvelt {
 namespace {
+
+using testing::thread_cpu_time_of;
 
 using Steps = std::vector<std::pair<long long, long long>>;  // minute, level of all channels
 
@@ -32,8 +35,10 @@ Steps minutes_and_levels(const Json& steps) {
 
 TEST(TextFallback, ReadsTimesAndPercentagesByPosition) {
     const Steps default_day{{0, 0}, {360, 0}, {720, 80}, {1080, 0}};
+    std::string many_times;
+    for (int i = 0; i < 20000; ++i) many_times += "at 7:00, ";
     const struct {
-        const char* text;
+        std::string text;
         Steps expected;
     } cases[] = {
         {"Sunrise 06:00 at 20%", {{360, 0}, {1200, 20}}},
@@ -48,8 +53,13 @@ TEST(TextFallback, ReadsTimesAndPercentagesByPosition) {
         {"24:00 and 23:60 and 7:61", default_day},
         {"bright morning, dark night", default_day},
         {"\xEF\xBC\x90\xEF\xBC\x97:\xEF\xBC\x93\xEF\xBC\x90 and 12:00", {{450, 0}, {720, 30}}},  // full-width digits
+        {many_times, {{420, 0}}},  // 20,000 times in 180 KB
     };
-    for (const auto& c : cases) EXPECT_EQ(minutes_and_levels(fallback_steps(c.text)), c.expected) << c.text;
+    for (const auto& c : cases) {
+        Json steps;
+        EXPECT_LT(thread_cpu_time_of([&] { steps = fallback_steps(c.text); }).count(), 100) << c.text.substr(0, 40);
+        EXPECT_EQ(minutes_and_levels(steps), c.expected) << c.text.substr(0, 40);
+    }
 }
 
 TEST(StepRecords, TimeAndLevelTextsOfTheReview) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "documents/document_outcome.h"
+#include "documents/slot_registry.h"
 #include "model/mode.h"
 #include "support/tk_fixture.h"
 #include "util/json_text.h"
@@ -24,7 +25,7 @@ struct DataFolder {
         std::filesystem::create_directories(paths.presets_dir);
     }
     std::string preset(const std::string& name) const { return (paths.presets_dir / name).string(); }
-    Json registry() const { return parse_json(read_file(paths.autoload_slots)); }
+    Json registry() const { return registry_load(paths.autoload_slots); }
     std::string last_path() const { return read_file(paths.last_path_file); }
 };
 

@@ -3,6 +3,7 @@
 #include "documents/profile_document.h"
 #include "documents/project_document.h"
 #include "documents_fixture.h"
+#include "support/cpu_time.h"
 #include "util/convert.h"
 #include "util/safe_file.h"
 
@@ -20,6 +21,7 @@ TEST(ProjectDocument, ConvertsStepsLooselyAndDropsTheBadOnes) {
             {"minute": "7.5"},
             {"minute": 300, "values": null},
             {"minute": 300, "fade": "false", "values": [1, 2, 3, 4, 5, 6, 7]},
+            {"minute": 700, "values": "1234567"},
             7
         ]},
         {"description": "Mine", "steps": {"minute": 1}},
@@ -31,7 +33,7 @@ TEST(ProjectDocument, ConvertsStepsLooselyAndDropsTheBadOnes) {
     const Mode& day = *project->modes[0];
     EXPECT_EQ(day.name, "Day");
     EXPECT_EQ(day.description, "Trelio Mini Preset");
-    ASSERT_EQ(day.steps.size(), 4u);
+    ASSERT_EQ(day.steps.size(), 5u);
     EXPECT_EQ(day.steps[0]->time_min, 90);
     EXPECT_FALSE(day.steps[0]->fade);
     EXPECT_EQ(day.steps[0]->brightness, (std::vector<int>{0, 0, 0, 0, 0}));
@@ -42,11 +44,25 @@ TEST(ProjectDocument, ConvertsStepsLooselyAndDropsTheBadOnes) {
     EXPECT_EQ(day.steps[2]->brightness, (std::vector<int>{5, 0}));  // a text's characters
     EXPECT_FALSE(day.steps[2]->fade);
     EXPECT_EQ(day.steps[3]->brightness, (std::vector<int>{10, 20}));
+    EXPECT_EQ(day.steps[4]->brightness, (std::vector<int>{1, 2, 3, 4, 5}));  // a level per channel, no more
     EXPECT_EQ(project->modes[1]->name, "Unnamed_Slot");
     EXPECT_EQ(project->modes[1]->description, "Mine");
     EXPECT_TRUE(project->modes[1]->steps.empty());
     EXPECT_TRUE(project->modes[2]->steps.empty());
     EXPECT_EQ(project->voltage, 12);
+}
+
+TEST(ProjectDocument, ALongTextOfLevelsOrStepsCostsNoMoreThanItsFirstCharacters) {
+    ScratchDir dir;
+    const std::string digits(1500000, '7');
+    write_file(dir / "long.json", R"({"modes": [{"name": "Long", "steps": [{"minute": 60, "values": ")" + digits +
+                                      R"("}]}, {"name": "Text", "steps": ")" + digits + R"("}]})");
+    ProjectPtr project;
+    EXPECT_LT(thread_cpu_time_of([&] { project = load_project_from_json(dir / "long.json"); }).count(), 100);
+    ASSERT_EQ(project->modes.size(), 2u);
+    ASSERT_EQ(project->modes[0]->steps.size(), 1u);
+    EXPECT_EQ(project->modes[0]->steps[0]->brightness, (std::vector<int>{7, 7, 7, 7, 7}));
+    EXPECT_TRUE(project->modes[1]->steps.empty());
 }
 
 TEST(ProjectDocument, EmptyOrMissingModesGiveTheDefaultProfile) {

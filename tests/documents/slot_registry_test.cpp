@@ -5,6 +5,7 @@
 #include "documents/slot_registry.h"
 #include "support/tk_fixture.h"
 #include "util/json_text.h"
+#include "util/safe_file.h"
 
 using namespace korvelt;
 using korvelt::testing::read_file;
@@ -140,6 +141,32 @@ TEST(SlotRegistry, WriteBackKeepsOnlySlotsInTheDocumentLayout) {
     EXPECT_EQ(read_file(dir / "autoload_slots.json"),
               "{\n    \"slots\": [\n        {\n            \"slot\": 1,\n            \"name\": \"Süß 🐠\",\n"
               "            \"file\": \"/p/Süß 🐠.json\"\n        }\n    ]\n}");
+}
+
+TEST(SlotRegistry, WhatWasReadIsWrittenBackAndATextWithoutJsonFormIsAWriteError) {
+    ScratchDir dir;
+    struct Case {
+        const char* file;
+        const char* written;
+    };
+    const Case cases[] = {
+        {R"({"\ud866":[]})", "{\n    \"\xEF\xBF\xBD\": [],\n    \"slots\": []\n}"},
+        // A file name's stray byte stays the escape it was read from.
+        {R"({"slots": [{"slot": 1, "name": "x\udce9", "file": "/p/x\udce9.json"}]})",
+         "{\n    \"slots\": [\n        {\n            \"slot\": 1,\n            \"name\": \"x\\udce9\",\n"
+         "            \"file\": \"/p/x\\udce9.json\"\n        }\n    ]\n}"},
+    };
+    for (const Case& c : cases) {
+        write_file(dir / "autoload_slots.json", c.file);
+        Json registry = registry_load(dir / "autoload_slots.json");
+        registry_slots(registry);
+        registry_write_object(dir / "autoload_slots.json", registry);
+        EXPECT_EQ(read_file(dir / "autoload_slots.json"), c.written) << c.file;
+    }
+    Json broken = parse_json(R"({"slots": []})");
+    registry_add(registry_slots(broken), 1, "bad \xff byte", "/p/x.json");
+    EXPECT_THROW(registry_write(dir / "autoload_slots.json", registry_slots(broken)), FileWriteError);
+    EXPECT_EQ(read_file(dir / "autoload_slots.json"), cases[1].written);
 }
 
 TEST(LastPath, WritesWithoutLineEndAndReadsStripped) {

@@ -47,11 +47,16 @@ TEST_F(Displays, TheRingShowsThePaintedFrameOfItsFieldsAndTicksFromTheStart) {
     tk::call({"pack", ring.canvas});
     tk::call({"update"});
     const auto shows_its_fields = [&] {
-        tk::pump_until([] { return false; }, std::chrono::milliseconds(50));  // exposures answered
-        const std::vector<std::uint8_t> shown = window_pixels(ring.canvas).rgba;
-        ui::raster::Pixels expected;
-        paint_ring_frame(ring_frame(ring.geometry, ring.phases, false, false), 75, ui::Rgb{0x14, 0x14, 0x26}, expected);
-        return shown == expected.rgba;
+        // Exposures answered; a loaded X server may take a while.
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            tk::pump_until([] { return false; }, std::chrono::milliseconds(50));
+            const std::vector<std::uint8_t> shown = window_pixels(ring.canvas).rgba;
+            ui::raster::Pixels expected;
+            paint_ring_frame(ring_frame(ring.geometry, ring.phases, false, false), 75, ui::Rgb{0x14, 0x14, 0x26},
+                             expected);
+            if (shown == expected.rgba) return true;
+        }
+        return false;
     };
     EXPECT_TRUE(shows_its_fields());
     ui::Toplevel cover(host(), {{"fg_color", "#ffffff"}});

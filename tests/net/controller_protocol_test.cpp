@@ -109,6 +109,7 @@ TEST(ControllerProtocol, UploadRefusalsByMessage) {
         {R"({"message": "no_free_slots"})", UploadRefusal::FULL, ""},
         {R"({"message": "flash busy"})", UploadRefusal::MESSAGE, "flash busy"},
         {R"({"message": "[exec touch x]"})", UploadRefusal::MESSAGE, "[exec touch x]"},
+        {R"({"message": ["\ud800"]})", UploadRefusal::MESSAGE, "[\"\xEF\xBF\xBD\"]"},
         {R"({"status": "nope"})", UploadRefusal::MESSAGE, "Unbekannter Fehler"},
         {"Internal Server Error", UploadRefusal::UNREADABLE, ""},
         {"", UploadRefusal::UNREADABLE, ""},
@@ -137,6 +138,7 @@ TEST(ControllerProtocol, TheTimeSyncBodyAndTheClockItReadsBack) {
         {R"({"rtc": [2026, 7, 3, 4, 9, 5, 1, 0]})", RtcReadback::CLOCK, "09:05:01 03.07.2026"},
         {R"({"rtc": [2026, 12, 27, 6, 23, 59, 59]})", RtcReadback::CLOCK, "23:59:59 27.12.2026"},
         {R"({"rtc": [2026, true, 3, "x", 9, 5, 1]})", RtcReadback::CLOCK, "09:05:01 03.01.2026"},
+        {R"({"rtc": [["\ud800"], 7, 3, 4, 9, 5, 1]})", RtcReadback::CLOCK, "09:05:01 03.07.[\"\xEF\xBF\xBD\"]"},
         {"{}", RtcReadback::MISSING, ""},
         {R"({"rtc": null})", RtcReadback::MISSING, ""},
         {R"({"rtc": []})", RtcReadback::MISSING, ""},
@@ -169,6 +171,10 @@ TEST(ControllerProtocol, RepliesReadTheirMembers) {
     EXPECT_FALSE(templates->active);
     EXPECT_EQ(read_templates(R"({"templates": [], "active": "Amazon"})")->active, "Amazon");
     EXPECT_FALSE(read_templates(R"({"templates": [], "active": null})")->active);
+    const auto surrogates = read_templates(R"({"templates": [["\ud800"], "\udfff"], "active": ["\ud800"]})");
+    ASSERT_TRUE(surrogates);
+    EXPECT_EQ(surrogates->names, (std::vector<std::string>{"[\"\xEF\xBF\xBD\"]", "\xEF\xBF\xBD"}));
+    EXPECT_EQ(surrogates->active, "[\"\xEF\xBF\xBD\"]");
 
     EXPECT_TRUE(telemetry_probe_hit({true, 200, R"({"tier": "mini"})", ""}));
     EXPECT_FALSE(telemetry_probe_hit({true, 200, R"({"ok": true})", ""}));
@@ -187,6 +193,10 @@ TEST(ControllerProtocol, HandWrittenProbesAndTheirReplies) {
     EXPECT_EQ(read_identity_probe_reply(head + R"({"hardware_id": "KV", "ssid": "Reef"})")->ssid, "Reef");
     EXPECT_EQ(read_identity_probe_reply(head + R"({"hardware_id": 42, "ssid": null})")->id, "42");
     EXPECT_EQ(read_identity_probe_reply(head + R"({"hardware_id": 42, "ssid": null})")->ssid, "");
+    const auto surrogates = read_identity_probe_reply(head + R"({"hardware_id": ["\ud800"], "ssid": ["\ud800"]})");
+    ASSERT_TRUE(surrogates);
+    EXPECT_EQ(surrogates->id, "[\"\xEF\xBF\xBD\"]");
+    EXPECT_EQ(surrogates->ssid, "[\"\xEF\xBF\xBD\"]");
     // Named but empty, zero or false identifiers are none.
     EXPECT_FALSE(read_identity_probe_reply(head + R"({"hardware_id": "", "mac": 0, "tier": 1})"));
     std::string why;

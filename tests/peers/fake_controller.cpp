@@ -17,6 +17,8 @@
 // Commands on standard input, one per line, each answered by one line "ok <command>" (or
 // "error <text>"):
 //   reply <path> <status> [<body>]   answer the path with this status and body from now on
+//   padded <path> <status> <bytes> <body>
+//                                    the same, the body padded with spaces to that many bytes
 //   delay <path> <ms>                answer the path only after ms
 //   hang <path> | close <path> | garbage <path> | html <path>
 //                                    never answer / close unanswered / send bytes that are
@@ -290,12 +292,15 @@ void command(const std::string& line) {
         in >> path;
         g_scripts[path].action = action;
     };
-    if (word == "reply") {
+    if (word == "reply" || word == "padded") {
         int status = 0;
+        size_t size = 0;
         in >> path >> status;
+        if (word == "padded") in >> size;
         std::string body;
         std::getline(in, body);
         if (!body.empty() && body.front() == ' ') body.erase(0, 1);
+        if (body.size() < size) body.append(size - body.size(), ' ');
         Script& s = g_scripts[path];
         s.action = Script::ANSWER;
         s.status = status;

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "controller/hardware_network_manager.h"
 #include "provisioning/wifi_scan.h"
+#include "support/cpu_time.h"
 #include "support/recording_link_host.h"
 #include "support/scoped_env.h"
 #include "support/tk_fixture.h"
@@ -30,7 +33,17 @@ struct ParseCase {
     bool fails;
 };
 
+// 100,000 lines: 50,000 names, each twice.
+std::pair<std::string, Names> many_names() {
+    std::pair<std::string, Names> out;
+    for (int i = 0; i < 50000; ++i) out.second.push_back("Net" + std::to_string(i));
+    for (int pass = 0; pass < 2; ++pass)
+        for (const std::string& name : out.second) out.first += name + "\n";
+    return out;
+}
+
 TEST(WifiScanParsers, ReadEachToolsOutput) {
+    const auto [many_lines, many] = many_names();
     const ParseCase cases[] = {
         {"nmcli: duplicates once at their first place, blanks skipped, names trimmed", parse_nmcli_networks,
          "Reef\n\n   \nLab 5G\r\n  Reef  \rreef\n", {"Reef", "Lab 5G", "reef"}, false},
@@ -52,9 +65,11 @@ TEST(WifiScanParsers, ReadEachToolsOutput) {
              e_acute(34) + "TAIL\n                                 aa:bb -60\n",
          {"Reef Tank", e_acute(32)}, false},
         {"airport: a header alone gives nothing", parse_airport_networks, "Reef\n", {}, false},
+        {"nmcli: 100,000 lines, each name twice", parse_nmcli_networks, many_lines, many, false},
     };
     for (const ParseCase& c : cases) {
-        const WifiScan scan = c.parse(c.output);
+        WifiScan scan;
+        EXPECT_LT(thread_cpu_time_of([&] { scan = c.parse(c.output); }).count(), 100) << c.what;
         EXPECT_EQ(scan.names, c.names) << c.what;
         EXPECT_EQ(scan.failure.has_value(), c.fails) << c.what;
     }

@@ -4,12 +4,16 @@
 
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <string>
 
+#include "support/cpu_time.h"
 #include "util/convert.h"
 
 namespace korvelt {
 namespace {
+
+using testing::thread_cpu_time_of;
 
 struct TextCase {
     const char* json;      // parsed to make the value
@@ -74,6 +78,23 @@ TEST(JsonWriters, InvalidUtf8ThrowsInsteadOfWritingHalfATextOrGuessing) {
     }
 }
 
+TEST(DumpForMessage, CutsPast80CharactersOnWholeCharacters) {
+    const std::string u = "ü";  // two bytes
+    struct Case {
+        Json value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {Json("short"), "\"short\""},
+        // 80 characters in 81 bytes: whole.
+        {Json(std::string(77, 'a') + u), "\"" + std::string(77, 'a') + u + "\""},
+        // "ü" across byte 77 of a longer reply.
+        {Json(std::string(75, 'a') + u + std::string(10, 'b')), "\"" + std::string(75, 'a') + u + "...",},
+        {Json("bad \xff byte"), "\"bad � byte\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dump_for_message(c.value), c.expected);
+}
+
 TEST(JsonWriters, FloatsTakeTheStudiosNumberFormAtEveryMagnitude) {
     const std::pair<double, const char*> cases[] = {
         {1e15, "1000000000000000.0"},
@@ -101,7 +122,7 @@ TEST(ParseJson, KeepsMemberOrderAndTheLastOfDuplicateKeys) {
     EXPECT_TRUE(parse_json("7").is_number_integer());
 }
 
-TEST(ParseJson, ReadsHugeNumbersAndLoneSurrogatesAsTheDocumentsAlwaysDid) {
+TEST(ParseJson, ReadsHugeNumbersAsTheDocumentsAlwaysDid) {
     const Json huge = parse_json("[1e400, -1e400, 1e-400, 18446744073709551616]");
     EXPECT_TRUE(std::isinf(huge[0].get<double>()) && huge[0].get<double>() > 0);
     EXPECT_TRUE(std::isinf(huge[1].get<double>()) && huge[1].get<double>() < 0);
@@ -109,14 +130,53 @@ TEST(ParseJson, ReadsHugeNumbersAndLoneSurrogatesAsTheDocumentsAlwaysDid) {
     EXPECT_TRUE(huge[3].is_number_float());
     EXPECT_EQ(parse_json("18446744073709551615").get<unsigned long long>(), 18446744073709551615ULL);
     EXPECT_EQ(parse_json("-9223372036854775808").get<long long>(), LLONG_MIN);
+}
 
-    EXPECT_EQ(parse_json(R"("\ud800")").get<std::string>(), "\xed\xa0\x80");
-    EXPECT_EQ(parse_json(R"("a\udc00b")").get<std::string>(), "a\xed\xb0\x80" "b");
-    EXPECT_EQ(parse_json(R"("\ud83d\u0041")").get<std::string>(), "\xed\xa0\xbd" "A");
-    EXPECT_EQ(parse_json(R"("\ud83d\udcbe")").get<std::string>(), "💾");
-    // Written back as the escape it was read from, never as if it were text.
-    EXPECT_EQ(dump_document(parse_json(R"({"name": "\ud800", "\udce9": ["\ud83d "]})")),
-              "{\n    \"name\": \"\\ud800\",\n    \"\\udce9\": [\n        \"\\ud83d \"\n    ]\n}");
+TEST(ParseJson, ALoneSurrogateReadsAsAReplacementCharacterButAFileByteWhereAsked) {
+    struct Case {
+        const char* json;
+        const char* replaced;    // as every reader takes it
+        const char* file_bytes;  // as the slot registry takes it
+    };
+    const Case cases[] = {
+        {R"("\ud800")", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+        {R"("\udfff")", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+        {R"("a\udc00b")", "a\xEF\xBF\xBD" "b", "a\xEF\xBF\xBD" "b"},
+        {R"("\ud83d\u0041")", "\xEF\xBF\xBD" "A", "\xEF\xBF\xBD" "A"},
+        {R"("\ud83d\udcbe")", "💾", "💾"},
+        {R"("\udce9")", "\xEF\xBF\xBD", "\xed\xb3\xa9"},
+        {R"("\udc80\udcff")", "\xEF\xBF\xBD\xEF\xBF\xBD", "\xed\xb2\x80\xed\xb3\xbf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse_json(c.json).get<std::string>(), c.replaced) << c.json;
+        EXPECT_EQ(parse_json(c.json, LoneSurrogates::KEEP_FILE_BYTES).get<std::string>(), c.file_bytes) << c.json;
+    }
+    // Every writer takes what was read; a kept file byte goes back as the escape it came from.
+    EXPECT_EQ(dump_compact(parse_json(R"({"\ud866": [], "name": ["\ud800"]})"), true),
+              R"({"\ufffd": [], "name": ["\ufffd"]})");
+    EXPECT_EQ(dump_document(parse_json(R"({"file": "x\udce9"})", LoneSurrogates::KEEP_FILE_BYTES)),
+              "{\n    \"file\": \"x\\udce9\"\n}");
+}
+
+TEST(ParseJson, StaysLinearInTheMembersOfAnObjectAndRefusesATextPastTheBound) {
+    std::string text = "{";
+    for (int i = 0; i < 50000; ++i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    text += "\"k7\": -1}";
+    Json object;
+    EXPECT_LT(thread_cpu_time_of([&] { object = parse_json(text); }).count(), 100);
+    ASSERT_EQ(object.size(), 50000u);
+    EXPECT_EQ(object.begin().key(), "k0");
+    EXPECT_EQ(object["k7"], -1);  // a repeated name keeps its place and takes the last value
+    EXPECT_EQ(std::next(object.begin(), 7).key(), "k7");
+
+    const std::string at_bound = "\"" + std::string(MAX_JSON_TEXT_BYTES - 2, 'a') + "\"";
+    EXPECT_EQ(parse_json(at_bound).get_ref<const std::string&>().size(), MAX_JSON_TEXT_BYTES - 2);
+    try {
+        parse_json(at_bound + " ");
+        ADD_FAILURE() << "a text past the bound was read";
+    } catch (const JsonTextError& e) {
+        EXPECT_NE(std::string(e.what()).find("larger than 4194304 bytes"), std::string::npos) << e.what();
+    }
 }
 
 TEST(ParseJson, RejectsBadTextWithAClearError) {

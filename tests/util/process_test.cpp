@@ -91,6 +91,39 @@ TEST(RunProcess, LargeOutputOnBothStreamsAndLargeInputDoNotDeadlock) {
     EXPECT_EQ(refused.out, "closed\n");
 }
 
+TEST(RunProcess, OutputPastTheBoundEndsTheChildAndIsNotTaken) {
+    struct Case {
+        const char* what;
+        const char* script;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"standard output at the bound", "head -c 4194304 /dev/zero", false},
+        {"standard error at the bound", "head -c 4194304 /dev/zero >&2", false},
+        {"standard output past it, then exits", "head -c 4194305 /dev/zero", true},
+        {"standard output without end", "while :; do cat /dev/zero; done", true},
+        {"standard error without end, ignoring SIGTERM", "trap '' TERM; while :; do cat /dev/zero; done >&2", true},
+    };
+    for (const Case& c : cases) {
+        ProcessOptions options;
+        options.timeout = milliseconds(20000);
+        const auto start = std::chrono::steady_clock::now();
+        const ProcessResult r = sh(c.script, options);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(5000)) << c.what;
+        EXPECT_FALSE(r.timed_out) << c.what;
+        EXPECT_EQ(r.output_too_large, c.stopped) << c.what;
+        if (c.stopped) {
+            EXPECT_EQ(r.exit_code, -1) << c.what;
+            EXPECT_EQ(r.out, "") << c.what;
+            EXPECT_EQ(r.err, "sh: its output passed 4194304 bytes; it was stopped\n") << c.what;
+        } else {
+            EXPECT_EQ(r.exit_code, 0) << c.what;
+            EXPECT_EQ(r.out.size() + r.err.size(), MAX_PROCESS_OUTPUT_BYTES) << c.what;
+        }
+        expect_no_children();
+    }
+}
+
 TEST(RunProcess, TimeOutKillsTheWholeGroupAndReaps) {
     struct Case {
         const char* what;
