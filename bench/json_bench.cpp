@@ -23,4 +23,14 @@ void BM_ParseObject(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseObject)->Arg(4000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
+// A document's usual shape: many small objects.
+void BM_ParseSteps(benchmark::State& state) {
+    std::string text = "[";
+    for (int i = 0; i < 10000; ++i)
+        text += (i ? ", {\"minute\": " : "{\"minute\": ") + std::to_string(i) + R"(, "values": [1, 2, 3, 4, 5]})";
+    text += "]";
+    for (auto _ : state) benchmark::DoNotOptimize(parse_json(text));
+}
+BENCHMARK(BM_ParseSteps)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -189,7 +189,7 @@ HttpResponse http_exchange(const HttpRequest& request) {
                          : stall.too_slow ? "less than " + std::to_string(request.min_bytes_per_second) +
                                                 " bytes a second came for " +
                                                 std::to_string((request.rate_window.count() + 999) / 1000) + " s"
-                                           : curl_easy_strerror(code);
+                         : curl_easy_strerror(code);
         response.body.clear();
     }
     curl_slist_free_all(headers);

@@ -2,11 +2,11 @@
 // infinite float, as the documents' readers always took it; the checks of what the value
 // means come later. It stays linear in its input, whatever the input holds.
 
+#include <locale.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <locale.h>
-
 #include <iterator>
 #include <unordered_map>
 

@@ -5,8 +5,8 @@
 // Both writers throw JsonTextError for a text value that is not valid UTF-8 (a broken Tk
 // text): the caller reports it as a failed write, and nothing half-written reaches a file
 // or peer. Nothing is silently replaced, so a stored name never changes behind the user's
-// back. A lone surrogate in its three-byte form (as the reader keeps one, and as a file
-// name's stray byte is kept) is written as its \uXXXX escape.
+// back. A lone surrogate in its three-byte form (as a file name's stray byte is kept) is
+// written as its \uXXXX escape.
 // NaN and infinities have no JSON form; they are written as null.
 
 #include <stdexcept>

@@ -23,10 +23,6 @@ uint32_t compile_options(unsigned flags) {
 
 }  // namespace
 
-// Every subject is made valid UTF-8 first, so the matcher is told not to check it again: it
-// would check the whole subject at every match, and a long text with many matches would
-// cost the square of its length.
-
 namespace {
 
 using Code = std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)>;
@@ -63,6 +59,10 @@ RegexGroups groups_of(const pcre2_code* code, pcre2_match_data* match, int found
 }
 
 }  // namespace
+
+// Every subject is made valid UTF-8 first, so the matcher is told not to check it again: it
+// would check the whole subject at every match, and a long text with many matches would
+// cost the square of its length.
 
 std::optional<RegexGroups> regex_search(std::string_view pattern, std::string_view raw_subject, unsigned flags) {
     const std::string subject = utf8_replace_invalid(raw_subject);

@@ -494,8 +494,8 @@ TEST(WledDocuments, TheHardwareProfileAndTheLedPins) {
         {"no hw", Json::object(), Json::array(), true, Json::array()},
         {"null buttons", {{"hw", {{"led", {{"ins", {{{"pin", {16}}}}}}}, {"btn", nullptr}}}}, {16}, false, nullptr},
         {"hw not an object", {{"hw", 3}}, Json::array(), false, nullptr},
-        {"30,000 distinct pins", {{"hw", {{"led", {{"ins", {{{"pin", many_pins}}, {{"pin", many_pins}}}}}}}}}, many_pins,
-         true, nullptr},
+        {"30,000 distinct pins, twice", {{"hw", {{"led", {{"ins", {{{"pin", many_pins}}, {{"pin", many_pins}}}}}}}}},
+         many_pins, true, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
