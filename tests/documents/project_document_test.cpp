@@ -94,6 +94,9 @@ TEST(ProjectDocument, BadDocumentsFailAsAWhole) {
             EXPECT_THROW(load_project_from_json(dir / "p.json"), DocumentError) << c.text;
         }
     }
+    // Past 4 MiB no document is read, even one that is valid JSON.
+    write_file(dir / "p.json", R"({"modes": []})" + std::string(MAX_JSON_TEXT_BYTES, ' '));
+    EXPECT_THROW(load_project_from_json(dir / "p.json"), JsonTextError);
 }
 
 TEST(ProjectDocument, LiveFadeTargetsTheFirstProfileAtTheMinute) {
