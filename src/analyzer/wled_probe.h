@@ -12,9 +12,8 @@ namespace korvelt::analyzer {
 
 // One exchange with the analyzer's User-Agent and "Accept: application/json", `timeout`
 // seconds for connecting and for each wait for data, five times that in all, and an answer
-// of at most 1 MiB. The answer's top-level object (invalid
-// UTF-8 read as U+FFFD), or nothing for any failure or any other value. Never throws but
-// Interrupted.
+// of at most 1 MiB. The answer's top-level object (invalid UTF-8 read as U+FFFD), or
+// nothing for any failure or any other value. Never throws but Interrupted.
 std::optional<Json> query_json(const std::string& url, double timeout = 2.0);
 // The same as a POST of the payload as JSON text (", " and ": ", non-ASCII escaped).
 std::optional<Json> post_json(const std::string& url, const Json& payload, double timeout = 2.0);

@@ -8,9 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "util/safe_file.h"
 
 namespace korvelt::net {
 
@@ -66,11 +67,13 @@ std::optional<uint32_t> address_for_gateway(const std::vector<InterfaceAddress>&
 }
 
 std::optional<std::string> default_route_address() {
-    std::ifstream file("/proc/net/route");
-    if (!file) return std::nullopt;
-    std::ostringstream table;
-    table << file.rdbuf();
-    const std::optional<DefaultRoute> route = default_route_in(table.str());
+    std::string table;
+    try {
+        table = read_text_file("/proc/net/route");
+    } catch (const FileReadError&) {
+        return std::nullopt;
+    }
+    const std::optional<DefaultRoute> route = default_route_in(table);
     if (!route) return std::nullopt;
 
     ifaddrs* list = nullptr;

@@ -7,6 +7,7 @@
 
 #include "tk/interp.h"
 #include "util/ascii.h"
+#include "util/utf8.h"
 
 namespace korvelt::ui {
 
@@ -71,8 +72,10 @@ std::string fit_text(const std::string& text, const Font& font, int width) {
     if (font.measure(text) <= width) return text;
     static const std::string ELLIPSIS = "…";
     std::vector<size_t> ends;  // byte offsets that end a whole character
-    for (size_t i = 1; i <= text.size(); ++i)
-        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ends.push_back(i);
+    for (size_t i = 0; i < text.size();) {
+        i += decode_utf8(text, i).length;
+        ends.push_back(i);
+    }
     // The most characters whose start with the ellipsis still fits.
     size_t low = 0, high = ends.size();
     while (low < high) {
