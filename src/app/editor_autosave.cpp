@@ -7,8 +7,22 @@
 
 namespace korvelt {
 
+namespace {
+
+// The profile the editor edits: the active one, else the project's current one.
+ModePtr edited_profile(const ModePtr& active, const ProjectPtr& project) {
+    if (active || !project) return active;
+    try {
+        return project->mode();
+    } catch (const std::exception&) {
+        return nullptr;  // a project without profiles
+    }
+}
+
+}  // namespace
+
 void VantorApp::handle_editor_data_mutated() {
-    write_autosave(active_mode.get());
+    write_autosave(edited_profile(active_mode, project).get());
     if (!active_mode) return;
     active_mode->steps_edited();
     if (step_list) step_list->refresh_soon(active_mode);

@@ -11,6 +11,7 @@
 #include "controller/hardware_network_manager.h"
 #include "controller/link_host.h"
 #include "controller/manual_time_dialog.h"
+#include "documents/project_document.h"
 #include "editor/editor_host.h"
 #include "i18n/language_switch.h"
 #include "installer/hardware_installer.h"
@@ -44,7 +45,8 @@ class VantorApp::HostLink final : public EditorHost,
                                   public DeviceManagementHost,
                                   public LanguageSwitchHost,
                                   public AssistantHost,
-                                  public DictationHost {
+                                  public DictationHost,
+                                  public ProjectLoadWindow {
 public:
     explicit HostLink(VantorApp& app) : app_(app) {}
 
@@ -63,6 +65,9 @@ public:
     ui::Widget window() const override { return app_.root; }
     Mode* edited_mode() const override { return app_.active_mode.get(); }
     bool has_project() const override { return app_.project != nullptr; }
+    std::vector<ModePtr> profile_slots() const override {
+        return app_.project ? app_.project->modes : std::vector<ModePtr>{};
+    }
     EffectSwitches effect_switches() const override;
     AcclimValues acclim_values() const override { return {app_.acclim_total_days, app_.acclim_start_time}; }
     DocumentPaths document_paths() const override;
@@ -151,6 +156,14 @@ public:
     }
     std::string controller_address() const override { return app_.target_ip_or_default(); }
     void delete_active_template() override;
+
+    // The project document loader's live fade.
+    std::optional<double> current_timeline_minutes() const override { return app_.current_timeline_minutes; }
+    void fade_led_channels(const Json& target, double duration_seconds) override {
+        ChannelLevels levels;
+        for (auto it = target.begin(); it != target.end(); ++it) levels.emplace_back(it.key(), it.value().get<double>());
+        app_.fade_led_channels(levels, duration_seconds);
+    }
 
     // The USB installation.
     std::unique_ptr<HardwareNetworkManager> make_network_manager() override {

@@ -8,6 +8,7 @@
 #include "app/vantor_app.h"
 #include "documents/profile_import.h"
 #include "documents/profile_reload.h"
+#include "documents/project_document.h"
 #include "documents/quick_load.h"
 #include "editor/day_schedule_editor.h"
 #include "mainwindow/glow_indicator.h"
@@ -89,6 +90,10 @@ void VantorApp::_inline_file_selected(const std::string& filepath, ui::Widget ui
 }
 
 ModePtr VantorApp::load_mode_from_json(const Json& document) { return korvelt::load_mode_from_json(document); }
+
+ProjectPtr VantorApp::load_project_from_json(const std::filesystem::path& file) {
+    return korvelt::load_project_from_json(file, host_link_.get());
+}
 
 // A new project from the registry, installed only when it holds a profile, and its first
 // slot shown.

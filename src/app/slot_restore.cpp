@@ -161,7 +161,8 @@ RestoreResult restore_registered_slots(const fs::path& registry_path, double now
             }
         } catch (const std::exception& e) {
             print("Autoload Error: " + file + ": " + e.what());
-            result.log_lines.emplace_back("⚠ Autoload: skipped '" + file + "': " + e.what(), "warn");
+            result.log_lines.emplace_back("⚠ Autoload: skipped '" + registry_file_display(file) + "': " + e.what(),
+                                          "warn");
         }
     }
     if (result.project->modes.empty()) result.project->modes.push_back(std::make_shared<Mode>("Modus 1"));

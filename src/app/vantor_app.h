@@ -185,6 +185,9 @@ public:
     void _execute_cyberpunk_save(ui::Widget panel, const ui::Widget& entry, const std::string& folder);
     void reload_autoload_profiles();
     ModePtr load_mode_from_json(const Json& document);
+    // A project document read into a new project (not installed), the controller then faded
+    // to its first profile's light at `current_timeline_minutes`.
+    ProjectPtr load_project_from_json(const std::filesystem::path& file);
     void load_profile_from_file(const std::string& file_path);
 
     // Controller commands of the window (app/controller_commands.cpp): one slot pushed through
@@ -207,6 +210,8 @@ public:
     std::shared_ptr<Project> project;
     size_t active_slot_idx = 0;
     ModePtr active_mode;  // the mode being edited and shown
+    // The timeline minute the project loader fades to; no control sets it yet (06:45 then).
+    std::optional<double> current_timeline_minutes;
 
     bool sim_running = false;
     tk::TimerId sim_job = 0;

@@ -1,5 +1,6 @@
 #include "documents/profile_import.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -40,17 +41,17 @@ void keep_effects(const Json& document, Mode& mode) {
     mode.acclim_start_time = acclimation.contains("start_time") ? acclimation["start_time"] : Json(0);
 }
 
+// Every applied document is registered: no entry goes to make room, so every registered
+// slot comes back at the next start.
 void register_document(const std::string& file_text, const DocumentPaths& paths, ConsoleLines& console) {
     std::error_code ec;
     if (!fs::exists(paths.autoload_slots, ec)) console.print("🔥 AUTOLOAD DATEI NICHT GEFUNDEN, ERSTELLE NEU");
     Json registry = registry_load(paths.autoload_slots);
     Json& slots = registry_slots(registry);
     if (registry_migrate(slots)) console.print("AUTOLOAD: old registry form migrated to entries");
-    if (registry_has_path(slots, file_text)) {
-        console.print("⚠ Profil bereits vorhanden: " + file_text);
+    if (registry_find_path(slots, file_text)) {
+        console.print("⚠ Profil bereits vorhanden: " + registry_file_display(file_text));
     } else {
-        if (auto removed = registry_make_room(slots))
-            console.print("AUTOLOAD: last entry removed to make room: " + dump_compact(*removed));
         const std::string label = utf8_replace_invalid(base_name_without_extension(registry_file_path(file_text).string()));
         registry_add(slots, registry_free_number(slots), label, file_text);
     }
@@ -97,19 +98,29 @@ ImportOutcome import_profile(const std::string& filepath, ProjectPtr& project, c
         return fail(e.what());
     }
 
-    std::optional<LogLine> not_registered;
-    try {
-        register_document(file_text, paths, console);
-    } catch (const std::exception& e) {
-        console.print(std::string("❌ AUTOLOAD SAVE ERROR: ") + e.what());
-        not_registered = not_registered_line(mode->name, e.what());
-    }
+    // Only an untouched default goes: a day drawn in it is the user's work.
+    const bool drops_default = project && project->modes.size() == 1 && project->modes.front()->name == "Modus 1" &&
+                               project->modes.front()->steps.empty();
+    // A profile whose name is open already is not applied; its document is then neither
+    // registered nor made SAVE's target, so the open slot keeps its own.
+    const bool clash = project && !drops_default &&
+                       std::any_of(project->modes.begin(), project->modes.end(),
+                                   [&](const ModePtr& existing) { return existing->name == mode->name; });
 
-    try {
-        last_path_write(paths.last_path_file, fs::absolute(fs::path(filepath)).lexically_normal().string());
-        console.print("[📡 Path-Sicherung] Absolute Route gesichert unter: " + paths.last_path_file.string());
-    } catch (const std::exception& e) {
-        return fail(e.what());
+    std::optional<LogLine> not_registered;
+    if (!clash) {
+        try {
+            register_document(file_text, paths, console);
+        } catch (const std::exception& e) {
+            console.print(std::string("❌ AUTOLOAD SAVE ERROR: ") + e.what());
+            not_registered = not_registered_line(mode->name, e.what());
+        }
+        try {
+            last_path_write(paths.last_path_file, registry_file_path(file_text).string());
+            console.print("[📡 Path-Sicherung] Absolute Route gesichert unter: " + paths.last_path_file.string());
+        } catch (const std::exception& e) {
+            return fail(e.what());
+        }
     }
 
     // Nothing below can fail: the project changes in one go.
@@ -118,15 +129,11 @@ ImportOutcome import_profile(const std::string& filepath, ProjectPtr& project, c
         project = std::make_shared<Project>();
         project->modes.clear();
     }
-    // Only an untouched default goes: a day drawn in it is the user's work.
-    if (project->modes.size() == 1 && project->modes.front()->name == "Modus 1" &&
-        project->modes.front()->steps.empty()) {
+    if (drops_default) {
         console.print("🧹 Entferne leeren Standard-Modus");
         project->modes.clear();
     }
     settings.apply_to(*project);
-    bool clash = false;
-    for (const ModePtr& existing : project->modes) clash = clash || existing->name == mode->name;
     if (clash) {
         console.print("⚠ PROFIL BEREITS IM RAM: " + mode->name);
         out.log.push_back({"warn", "⚠ Profile '" + mode->name + "' is already loaded; the file was not applied."});

@@ -64,15 +64,20 @@ void sort_by_slot(Json& slots) {
     slots = Json(entries);
 }
 
-void update_registry(const Mode& mode, const std::string& saved_text, const DocumentPaths& paths,
-                     ConsoleLines& console) {
+// The saved document is entered last. A registry of the older form is migrated first, so
+// its paths stay registered; the entry of the slot's earlier document goes, since the slot
+// now holds the saved one (unless another slot still holds the earlier one).
+void update_registry(const Mode& mode, const std::string& saved_text, const std::optional<std::string>& earlier,
+                     const DocumentPaths& paths, ConsoleLines& console) {
     Json registry = registry_load(paths.autoload_slots);
     Json& slots = registry_slots(registry);
+    if (registry_migrate(slots)) console.print("AUTOLOAD: old registry form migrated to entries");
     for (const DroppedEntry& dropped : registry_drop_missing(slots, true)) {
         if (dropped.reason == DroppedEntry::Reason::Missing)
             console.print("🧹 AUTOLOAD ENTFERNT – DATEI NICHT VORHANDEN: " + py_str(dropped.entry["file"]));
     }
     registry_drop_path(slots, saved_text);
+    if (earlier) registry_drop_path(slots, *earlier);
     sort_by_slot(slots);
     // Renumber, rebuilding every entry with exactly its slot, name and file.
     Json rebuilt = Json::array();
@@ -119,7 +124,8 @@ SavePlan plan_save(const Mode* mode, const DocumentPaths& paths) {
 }
 
 SaveOutcome perform_save(const SavePlan& plan, Mode* mode, const EffectSwitches& switches,
-                         const AcclimValues& acclim, const DocumentPaths& paths) {
+                         const AcclimValues& acclim, const DocumentPaths& paths,
+                         const std::vector<ModePtr>& slots) {
     SaveOutcome out;
     ConsoleLines console;
     if (plan.kind == SavePlan::Kind::Refused) return out;
@@ -135,10 +141,12 @@ SaveOutcome perform_save(const SavePlan& plan, Mode* mode, const EffectSwitches&
         }
         write_file_atomic(out.file, text);
         const std::string saved_text = registry_file_text(out.file.string());
+        const std::optional<std::string> earlier =
+            mode->document && !another_slot_holds(slots, *mode) ? mode->document : std::nullopt;
         mode->document = saved_text;
         if (!plan.overwrite_target) last_path_write(paths.last_path_file, out.file.string());
         try {
-            update_registry(*mode, saved_text, paths, console);
+            update_registry(*mode, saved_text, earlier, paths, console);
         } catch (const std::exception& e) {
             console.print(std::string("❌ AUTOLOAD SAVE ERROR: ") + e.what());
             out.log.push_back(not_registered_line(mode->name, e.what()));

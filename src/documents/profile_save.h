@@ -41,9 +41,11 @@ struct SaveOutcome {
 };
 
 // Writes the document, the last-path file (new documents only) and the registry; the mode
-// then knows the document as its own.
+// then knows the document as its own. `slots` are the project's profile slots: the entry of
+// the mode's earlier document goes unless another of them still holds that document.
 SaveOutcome perform_save(const SavePlan& plan, Mode* mode, const EffectSwitches& switches,
-                         const AcclimValues& acclim, const DocumentPaths& paths);
+                         const AcclimValues& acclim, const DocumentPaths& paths,
+                         const std::vector<ModePtr>& slots = {});
 
 // The box for a failure after perform_save (for example of the success box itself).
 BoxMessage save_failure_box(const std::string& error_text);

@@ -12,14 +12,19 @@ namespace korvelt {
 
 namespace {
 
-void update_registry(const std::string& file_text, ConsoleLines& console, const DocumentPaths& paths) {
+// The slot's entry follows it to the new document, in its place; a slot without one (or whose
+// earlier document another slot still holds) gets a new entry. No entry goes to make room:
+// every registered slot comes back at the next start.
+void update_registry(const std::string& file_text, const std::optional<std::string>& earlier,
+                     ConsoleLines& console, const DocumentPaths& paths) {
     Json registry = registry_load(paths.autoload_slots);
     Json& slots = registry_slots(registry);
     if (registry_migrate(slots)) console.print("AUTOLOAD: old registry form migrated to entries");
-    registry_drop_path(slots, file_text);
-    if (auto removed = registry_make_room(slots))
-        console.print("AUTOLOAD: last entry removed to make room: " + dump_compact(*removed));
-    registry_add(slots, registry_free_number(slots), base_name_without_extension(file_text), file_text);
+    const std::string label = base_name_without_extension(file_text);
+    if (!earlier || !registry_move_entry(slots, *earlier, label, file_text)) {
+        registry_drop_path(slots, file_text);
+        registry_add(slots, registry_free_number(slots), label, file_text);
+    }
     registry_write(paths.autoload_slots, slots);
 }
 
@@ -30,7 +35,7 @@ BoxMessage save_as_failure_box(const std::string& error_text) {
 }
 
 SaveAsOutcome save_as(const std::string& typed_name, Mode* mode, const EffectSwitches& switches,
-                      const AcclimValues& acclim, const DocumentPaths& paths) {
+                      const AcclimValues& acclim, const DocumentPaths& paths, const std::vector<ModePtr>& slots) {
     SaveAsOutcome out;
     ConsoleLines console;
     std::string name = py_strip(typed_name);
@@ -68,7 +73,8 @@ SaveAsOutcome save_as(const std::string& typed_name, Mode* mode, const EffectSwi
     }
     if (last_path_written) {
         try {
-            update_registry(file_text, console, paths);
+            const bool own_document = mode->document && !another_slot_holds(slots, *mode);
+            update_registry(file_text, own_document ? mode->document : std::nullopt, console, paths);
         } catch (const std::exception& e) {
             console.print(std::string("❌ AUTOLOAD SLOT SAVE ERROR: ") + e.what());
             out.log.push_back(not_registered_line(name, e.what()));

@@ -26,9 +26,12 @@ struct SaveAsOutcome {
 };
 
 // One press of the popup's save button. `mode` is the window's active mode (may be null);
-// it is renamed to the typed name after a successful write.
+// it is renamed to the typed name after a successful write. `slots` are the project's
+// profile slots: the registry entry of the mode's earlier document moves to the new one
+// unless another of them still holds that document.
 SaveAsOutcome save_as(const std::string& typed_name, Mode* mode, const EffectSwitches& switches,
-                      const AcclimValues& acclim, const DocumentPaths& paths);
+                      const AcclimValues& acclim, const DocumentPaths& paths,
+                      const std::vector<ModePtr>& slots = {});
 
 // The box for a failure in the window's own steps after a successful write.
 BoxMessage save_as_failure_box(const std::string& error_text);

@@ -85,6 +85,19 @@ ProjectPtr load_project_from_json(const std::filesystem::path& file) {
     return project;
 }
 
+ProjectPtr load_project_from_json(const std::filesystem::path& file, ProjectLoadWindow* window) {
+    ProjectPtr project = load_project_from_json(file);
+    if (!window) return project;
+    try {
+        const double minute = window->current_timeline_minutes().value_or(LIVE_FADE_DEFAULT_MINUTE);
+        if (const std::optional<Json> target = live_fade_target(*project, minute))
+            window->fade_led_channels(*target, LIVE_FADE_SECONDS);
+    } catch (const std::exception&) {
+        // the fade is a courtesy; the project is loaded either way
+    }
+    return project;
+}
+
 std::optional<Json> live_fade_target(const Project& project, double minute) {
     try {
         const std::vector<int> levels = project.modes.at(0)->get_brightness_at(minute);

@@ -31,6 +31,56 @@ std::optional<double> slot_number(const Json& value) {
     return std::nullopt;
 }
 
+// A path's absolute, normal form; the path as it is when the working folder is gone.
+std::filesystem::path absolute_normal(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return (ec ? path : absolute).lexically_normal();
+}
+
+// A text with every lone surrogate read as U+FFFD.
+std::string without_file_bytes(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (surrogate_at(text, i)) {
+            append_utf8(out, 0xFFFD);
+            i += 3;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+// The value with every text in it, member names too, read without file bytes.
+Json plain_texts(const Json& value) {
+    if (value.is_string()) return without_file_bytes(value.get<std::string>());
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const Json& element : value) out.push_back(plain_texts(element));
+        return out;
+    }
+    if (value.is_object()) {
+        Json out = Json::object();
+        for (auto it = value.begin(); it != value.end(); ++it) out[without_file_bytes(it.key())] = plain_texts(it.value());
+        return out;
+    }
+    return value;
+}
+
+// An entry of "slots": a plain path (the older form) or an entry's "file" keeps its bytes.
+Json entry_texts(const Json& entry) {
+    if (entry.is_string()) return entry;
+    if (!entry.is_object()) return plain_texts(entry);
+    Json out = Json::object();
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        const bool file = it.key() == "file" && it.value().is_string();
+        out[without_file_bytes(it.key())] = file ? it.value() : plain_texts(it.value());
+    }
+    return out;
+}
+
 bool names_existing_path(const Json& file) {
     if (!file.is_string()) return false;
     std::error_code ec;
@@ -39,16 +89,52 @@ bool names_existing_path(const Json& file) {
 
 }  // namespace
 
-std::string registry_file_text(const std::string& path_bytes) { return bytes_to_surrogates(path_bytes); }
+std::string registry_file_text(const std::string& path_bytes) {
+    return bytes_to_surrogates(absolute_normal(path_bytes).string());
+}
 
 std::filesystem::path registry_file_path(const std::string& file_text) {
     return std::filesystem::path(surrogates_to_bytes(file_text));
 }
 
+std::string registry_file_display(const std::string& file_text) {
+    return utf8_replace_invalid(surrogates_to_bytes(file_text));
+}
+
+bool same_document(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    const std::filesystem::path path_a = absolute_normal(registry_file_path(a));
+    const std::filesystem::path path_b = absolute_normal(registry_file_path(b));
+    if (path_a == path_b) return true;
+    std::error_code ec;
+    return std::filesystem::equivalent(path_a, path_b, ec);  // false when either is missing
+}
+
+bool another_slot_holds(const std::vector<ModePtr>& slots, const Mode& mode) {
+    if (!mode.document) return false;
+    for (const ModePtr& other : slots) {
+        if (other && other.get() != &mode && other->document && same_document(*other->document, *mode.document))
+            return true;
+    }
+    return false;
+}
+
 Json registry_load(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return empty_registry();
-    return parse_json(read_text_file(file), LoneSurrogates::KEEP_FILE_BYTES);
+    const Json parsed = parse_json(read_text_file(file), LoneSurrogates::KEEP_FILE_BYTES);
+    if (!parsed.is_object()) return plain_texts(parsed);
+    Json registry = Json::object();
+    for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+        if (it.key() == "slots" && it.value().is_array()) {
+            Json slots = Json::array();
+            for (const Json& entry : it.value()) slots.push_back(entry_texts(entry));
+            registry["slots"] = std::move(slots);
+        } else {
+            registry[without_file_bytes(it.key())] = plain_texts(it.value());
+        }
+    }
+    return registry;
 }
 
 Json& registry_slots(Json& registry) {
@@ -99,31 +185,46 @@ std::vector<DroppedEntry> registry_drop_missing(Json& slots, bool drop_non_objec
     return dropped;
 }
 
+namespace {
+
+bool names_document(const Json& entry, const std::string& path) {
+    auto file = entry.find("file");
+    return file != entry.end() && file->is_string() && same_document(file->get<std::string>(), path);
+}
+
+}  // namespace
+
 void registry_drop_path(Json& slots, const std::string& path) {
     Json kept = Json::array();
     for (const Json& entry : slots) {
         require_object(entry);
-        auto file = entry.find("file");
-        if (file != entry.end() && file->is_string() && file->get<std::string>() == path) continue;
-        kept.push_back(entry);
+        if (!names_document(entry, path)) kept.push_back(entry);
     }
     slots = std::move(kept);
 }
 
-bool registry_has_path(const Json& slots, const std::string& path) {
-    for (const Json& entry : slots) {
-        if (!entry.is_object()) continue;
-        auto file = entry.find("file");
-        if (file != entry.end() && file->is_string() && file->get<std::string>() == path) return true;
+std::optional<std::size_t> registry_find_path(const Json& slots, const std::string& path) {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i].is_object() && names_document(slots[i], path)) return i;
     }
-    return false;
+    return std::nullopt;
 }
 
-std::optional<Json> registry_make_room(Json& slots) {
-    if (slots.size() < 5) return std::nullopt;
-    Json last = slots.back();
-    slots.erase(slots.end() - 1);
-    return last;
+bool registry_move_entry(Json& slots, const std::string& earlier, const std::string& name, const std::string& file) {
+    const std::optional<std::size_t> own = registry_find_path(slots, earlier);
+    if (!own) return false;
+    const Json number = slots[*own].contains("slot") ? slots[*own]["slot"] : Json(registry_free_number(slots));
+    Json kept = Json::array();
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (i == *own) {
+            kept.push_back({{"slot", number}, {"name", name}, {"file", file}});
+            continue;
+        }
+        require_object(slots[i]);
+        if (!names_document(slots[i], file)) kept.push_back(slots[i]);
+    }
+    slots = std::move(kept);
+    return true;
 }
 
 std::int64_t registry_free_number(const Json& slots) {

@@ -10,19 +10,31 @@
 #include <string>
 #include <vector>
 
+#include "model/mode.h"
 #include "util/json.h"
 
 namespace korvelt {
 
-// A document's path as a registry entry's "file" text, and the path such a text names: the
-// bytes of a file name that is not UTF-8 are kept as lone surrogates, so the entry still
-// finds its file.
+// A document's path as a registry entry's "file" text, and the path such a text names. The
+// text is always the absolute, normal form of the path (relative to the working folder), so
+// one document has one spelling; the bytes of a file name that is not UTF-8 are kept as
+// lone surrogates, so the entry still finds its file.
 std::string registry_file_text(const std::string& path_bytes);
 std::filesystem::path registry_file_path(const std::string& file_text);
+// A "file" text as the log shows it: its stray file-name bytes as U+FFFD.
+std::string registry_file_display(const std::string& file_text);
 
-// R1 Load: the parsed file (the stray bytes of file names kept), or {"slots": []} when no
-// file exists. Throws FileReadError or JsonTextError for a file that cannot be read or is
-// no JSON.
+// True when two "file" texts name one document: the same text, the same absolute normal
+// path, or one existing file under two names (registries of older versions hold relative
+// and unnormalised texts).
+bool same_document(const std::string& a, const std::string& b);
+
+// True when a slot other than `mode` holds the document `mode` holds.
+bool another_slot_holds(const std::vector<ModePtr>& slots, const Mode& mode);
+
+// R1 Load: the parsed file, or {"slots": []} when no file exists. Only the entries' "file"
+// texts keep the stray bytes of file names; every other text reads a lone surrogate as
+// U+FFFD. Throws FileReadError or JsonTextError for a file that cannot be read or is no JSON.
 Json registry_load(const std::filesystem::path& file);
 
 // R2 Take the list: the "slots" member, added as an empty list when absent. Throws
@@ -44,15 +56,20 @@ struct DroppedEntry {
 };
 std::vector<DroppedEntry> registry_drop_missing(Json& slots, bool drop_non_objects);
 
-// R5 Drop one path: removes every entry whose "file" equals `path` as text; entries without
-// "file" stay. Throws DocumentError for an entry that is no object.
+// R5 Drop one path: removes every entry whose "file" names the document `path` names
+// (same_document); entries without "file" stay. Throws DocumentError for an entry that is
+// no object.
 void registry_drop_path(Json& slots, const std::string& path);
 
-// True when some entry's "file" equals `path` as text (entries that are no object are passed over).
-bool registry_has_path(const Json& slots, const std::string& path);
+// The position of the first entry whose "file" names the document `path` names (entries that
+// are no object are passed over), or nothing.
+std::optional<std::size_t> registry_find_path(const Json& slots, const std::string& path);
 
-// R6 Make room: at five entries or more removes the last one (one only) and returns it.
-std::optional<Json> registry_make_room(Json& slots);
+// A slot's entry following it to a new document: the first entry naming `earlier` becomes
+// {"slot": its number, "name": name, "file": file} in its place, and every other entry
+// naming `file` goes. False, changing nothing, when no entry names `earlier`. Throws
+// DocumentError for an entry that is no object.
+bool registry_move_entry(Json& slots, const std::string& earlier, const std::string& name, const std::string& file);
 
 // R7 Free number: the smallest n from 1 that is no entry's "slot" (numbers compare by value).
 std::int64_t registry_free_number(const Json& slots);

@@ -3,6 +3,7 @@
 // need of the main window, and the dialog kit's box for a model outcome.
 
 #include <string>
+#include <vector>
 
 #include "documents/document_outcome.h"
 #include "documents/profile_document.h"
@@ -20,6 +21,8 @@ public:
     // The profile being edited, or null; and whether a project is open at all.
     virtual Mode* edited_mode() const = 0;
     virtual bool has_project() const = 0;
+    // The project's profile slots (none without a project).
+    virtual std::vector<ModePtr> profile_slots() const = 0;
     // What a document records beside the mode: the effect switches held by the panels and
     // the care engine, and the acclimatization values.
     virtual EffectSwitches effect_switches() const = 0;

@@ -71,7 +71,7 @@ void open_save_as_popup(ProfileFilesHost& host) {
         SaveAsOutcome out;
         try {
             out = save_as(entry_filename.get(), owner->edited_mode(), owner->effect_switches(),
-                          owner->acclim_values(), owner->document_paths());
+                          owner->acclim_values(), owner->document_paths(), owner->profile_slots());
         } catch (const std::exception& e) {
             out.box = save_as_failure_box(e.what());
         }

@@ -15,7 +15,8 @@ void save_current_profile(ProfileFilesHost& host) {
         }
         if (plan.kind == SavePlan::Kind::Overwrite && !show_box(plan.box)) return;
         const SaveOutcome out =
-            perform_save(plan, host.edited_mode(), host.effect_switches(), host.acclim_values(), paths);
+            perform_save(plan, host.edited_mode(), host.effect_switches(), host.acclim_values(), paths,
+                         host.profile_slots());
         for (const LogLine& line : out.log) host.log_message(line.text, line.level);
         show_box(out.box);
     } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "slots/profile_archive.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "documents/slot_registry.h"
@@ -24,8 +26,17 @@ void move_file(const fs::path& from, const fs::path& to) {
     fs::rename(from, to, ec);
     if (!ec) return;
     if (ec.value() != EXDEV) throw fs::filesystem_error("cannot move the document", from, to, ec);
-    fs::copy_file(from, to, fs::copy_options::none);
-    fs::remove(from);
+    // Across file systems: a copy, then the original goes; a move that fails on the way
+    // leaves no copy behind.
+    std::error_code removed;
+    if (!fs::copy_file(from, to, fs::copy_options::none, ec)) {
+        if (ec.value() != EEXIST) fs::remove(to, removed);
+        throw fs::filesystem_error("cannot copy the document", from, to, ec);
+    }
+    if (!fs::remove(from, ec)) {
+        fs::remove(to, removed);
+        throw fs::filesystem_error("cannot remove the document", from, to, ec);
+    }
 }
 
 namespace {
@@ -47,24 +58,39 @@ std::optional<Json> readable_registry(const fs::path& registry_file) {
 
 void drop_entries_of(Json& registry, const std::string& document) {
     Json& slots = registry_slots(registry);
+    registry_migrate(slots);
     Json kept = Json::array();
     for (const Json& entry : slots) {
-        const bool names_it = entry.is_object() && entry.contains("file") && entry["file"] == document;
+        const bool names_it = entry.is_object() && entry.contains("file") && entry["file"].is_string() &&
+                              same_document(entry["file"].get<std::string>(), document);
         if (!names_it) kept.push_back(entry);
     }
     slots = std::move(kept);
 }
 
-fs::path archive_document(const fs::path& source, const fs::path& archive_dir) {
+// A move refused by the document's own folder (a shared collection, a read-only mount) while
+// the archive would take it: the document cannot leave where it is.
+bool cannot_leave_its_folder(const std::error_code& ec, const fs::path& archive_dir) {
+    const int code = ec.value();
+    return (code == EACCES || code == EPERM || code == EROFS) && ::access(archive_dir.c_str(), W_OK | X_OK) == 0;
+}
+
+// Where the document went in the archive, or nothing when it cannot leave its folder.
+std::optional<fs::path> archive_document(const fs::path& source, const fs::path& archive_dir, ArchiveOutcome& out) {
     if (const std::error_code ec = make_folder(archive_dir))
         throw ArchiveFailed("cannot make the archive folder " + quoted(archive_dir) + ": " + ec.message());
     const fs::path target = free_name_in(archive_dir, source.filename());
     try {
         move_file(source, target);
     } catch (const fs::filesystem_error& e) {
-        throw ArchiveFailed("cannot move " + quoted(source) + " into " + quoted(archive_dir) + ": " +
-                            e.code().message());
+        if (!cannot_leave_its_folder(e.code(), archive_dir))
+            throw ArchiveFailed("cannot move " + quoted(source) + " into " + quoted(archive_dir) + ": " +
+                                e.code().message());
+        out.log.push_back({"warn", "⚠️ '" + utf8_replace_invalid(source.string()) + "' cannot leave its folder (" +
+                                       e.code().message() + ") and stays where it is."});
+        return std::nullopt;
     }
+    console::line("📦 PROFIL ARCHIVIERT: " + target.string());
     return target;
 }
 
@@ -83,8 +109,7 @@ ArchiveOutcome unregister_and_archive(const fs::path& registry_file, const fs::p
     } else if (!fs::is_regular_file(status)) {
         out.log.push_back({"warn", "⚠️ '" + utf8_replace_invalid(source.string()) + "' is not a regular file and stays where it is."});
     } else {
-        out.archived = archive_document(source, archive_dir);
-        console::line("📦 PROFIL ARCHIVIERT: " + out.archived->string());
+        out.archived = archive_document(source, archive_dir, out);
     }
 
     if (!registry) return out;

@@ -45,7 +45,8 @@ ArchiveOutcome unregister_and_archive(const std::filesystem::path& registry, con
 // is ever overwritten.
 std::filesystem::path free_name_in(const std::filesystem::path& folder, const std::filesystem::path& name);
 
-// Renames `from` to `to`, copying and then removing when they lie on different file systems.
+// Renames `from` to `to`, copying and then removing when they lie on different file systems;
+// a failure on the way leaves no copy at `to`. Throws std::filesystem::filesystem_error with the cause.
 void move_file(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace korvelt

@@ -153,10 +153,7 @@ bool _execute_profile_wipe(SlotsHost& host, const SlotFolders& folders) {
 
         // The slot's own document goes, never one found by its name; a document another slot
         // still holds stays where it is.
-        const bool shared = target->document &&
-                            std::any_of(project.modes.begin(), project.modes.end(), [&](const ModePtr& other) {
-                                return other != target && other->document == target->document;
-                            });
+        const bool shared = another_slot_holds(project.modes, *target);
         if (target->document && !shared) {
             try {
                 const ArchiveOutcome archived = unregister_and_archive(folders.registry, folders.archive, *target->document);

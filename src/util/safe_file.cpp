@@ -7,13 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <random>
 
 namespace korvelt {
 
 namespace {
-
-std::mutex write_mutex;
 
 std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
@@ -67,18 +65,31 @@ std::filesystem::path final_target(const std::filesystem::path& path) {
     fail_write(path, ELOOP);
 }
 
+// A new temporary file beside `target`, made exclusively under a short name of its own
+// (".kv-" + eight random characters + ".tmp"): a long target name still has room, and no
+// file of the user's is ever taken for it.
+std::pair<std::filesystem::path, int> create_temporary_beside(const std::filesystem::path& target,
+                                                            const std::filesystem::path& path) {
+    static constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof LETTERS - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = ".kv-";
+        for (int i = 0; i < 8; ++i) name += LETTERS[pick(generator)];
+        name += ".tmp";
+        const std::filesystem::path temp = target.parent_path() / name;
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return {temp, fd};
+        if (errno != EEXIST) fail_write(path, errno);
+    }
+    fail_write(path, EEXIST);
+}
+
 }  // namespace
 
 void write_file_atomic(const std::filesystem::path& path, std::string_view content,
                        std::optional<std::filesystem::perms> mode) {
-    std::lock_guard lock(write_mutex);
     const std::filesystem::path target = final_target(path);
-    std::filesystem::path temp = target;
-    temp += ".tmp";
-
-    // A stale temporary file from a crash could carry other permissions or be a link.
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) fail_write(path, errno);
-
     std::optional<mode_t> bits;
     if (mode) {
         bits = static_cast<mode_t>(*mode) & 07777;
@@ -87,8 +98,7 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view conte
         if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) bits = old.st_mode & 07777;
     }
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) fail_write(path, errno);
+    const auto [temp, fd] = create_temporary_beside(target, path);
     TempFile file(temp);
     file.fd = fd;
 

@@ -1,7 +1,7 @@
 #pragma once
-// The one way files are written and read whole. A write goes to "<target>.tmp" in the
-// same folder, is flushed to the disk and renamed over the target, so a crash or a full
-// disk never leaves half a file: the target holds either the old or the new content.
+// The one way files are written and read whole. A write goes to a new temporary file of
+// its own in the same folder, is flushed to the disk and renamed over the target, so a crash
+// or a full disk never leaves half a file: the target holds either the old or the new content.
 
 #include <filesystem>
 #include <optional>
@@ -39,7 +39,6 @@ public:
 // permissions of the file it replaces; a new file gets the usual ones (0666 less the
 // umask). `mode` sets the permissions exactly instead (0600 for a file holding private data).
 // A target that is a symbolic link stays one: the file at the end of its links is replaced.
-// Writes of the same process are serialised, since they share the temporary name.
 void write_file_atomic(const std::filesystem::path& target, std::string_view content,
                        std::optional<std::filesystem::perms> mode = std::nullopt);
 

@@ -3,6 +3,7 @@
 #include "documents/autosave.h"
 #include "documents/quick_load.h"
 #include "documents_fixture.h"
+#include "support/no_file_growth.h"
 
 using namespace korvelt;
 using namespace korvelt::testing;
@@ -41,8 +42,11 @@ TEST(Autosave, FailuresAreOneLineAndKeepTheOldFile) {
     ScratchDir dir;
     Mode mode("Reef");
     write_file(dir / "autosave_slot_Reef.json", "old");
-    fs::create_directories(dir / "autosave_slot_Reef.json.tmp" / "x");
-    AutosaveOutcome out = write_autosave(&mode, dir.path());
+    AutosaveOutcome out;
+    {
+        NoFileGrowth full;
+        out = write_autosave(&mode, dir.path());
+    }
     EXPECT_FALSE(out.written);
     ASSERT_EQ(out.console.size(), 1u);
     EXPECT_EQ(out.console[0].rfind("[⚠️ Central Autosave Failed] cannot write '", 0), 0u) << out.console[0];

@@ -141,7 +141,10 @@ TEST_F(ImportFixture, NamesSlotsAndChannelSettings) {
     ASSERT_EQ(project->modes.size(), 2u);
 
     // A name already loaded: the project's profile stays, the settings are still taken, a warning comes first.
+    // Its document is neither registered nor made SAVE's target.
     const ModePtr reef = project->modes[0];
+    const std::string registry_before = read_file(data.paths.autoload_slots);
+    const std::string last_path_before = data.last_path();
     out = import(document("reef2.json", R"({"profile_name": "Reef", "voltage": 12,
         "timeline": [{"minute": 1}, {"minute": 2}]})"));
     ASSERT_EQ(out.status, ImportOutcome::Status::Imported);
@@ -153,7 +156,8 @@ TEST_F(ImportFixture, NamesSlotsAndChannelSettings) {
     EXPECT_EQ(out.log[0].level, "warn");
     EXPECT_EQ(out.log[0].text, "⚠ Profile 'Reef' is already loaded; the file was not applied.");
     EXPECT_EQ(out.log[1].level, "ok");
-    EXPECT_EQ(data.registry()["slots"].size(), 3u);
+    EXPECT_EQ(read_file(data.paths.autoload_slots), registry_before);
+    EXPECT_EQ(data.last_path(), last_path_before);
 }
 
 TEST_F(ImportFixture, AFullProfileOfFortyEightStepsLoads) {
@@ -221,9 +225,10 @@ TEST_F(ImportFixture, RegistrySequenceOnItsEdgeCases) {
     };
     const std::string five = entry(1) + ", " + entry(2) + ", " + entry(3) + ", " + entry(4) + ", " + entry(5);
     const Case cases[] = {
+        // No registered slot goes to make room.
         {"five entries", "{\"slots\": [" + five + "], \"keep\": \"ä\"}",
-         "{\"slots\": [" + entry(1) + ", " + entry(2) + ", " + entry(3) + ", " + entry(4) +
-             ", {\"slot\": 5, \"name\": \"Reef\", \"file\": \"" + file + "\"}], \"keep\": \"ä\"}"},
+         "{\"slots\": [" + five + ", {\"slot\": 6, \"name\": \"Reef\", \"file\": \"" + file +
+             "\"}], \"keep\": \"ä\"}"},
         {"already registered", "{\"slots\": [{\"slot\": 4, \"name\": \"Mine\", \"file\": \"" + file + "\"}]}",
          "{\"slots\": [{\"slot\": 4, \"name\": \"Mine\", \"file\": \"" + file + "\"}]}"},
         {"old form", "{\"slots\": [\"/p/A.json\"]}",
@@ -243,6 +248,7 @@ TEST_F(ImportFixture, RegistrySequenceOnItsEdgeCases) {
 
     // A broken registry stays as it was and the import still succeeds.
     write_file(data.paths.autoload_slots, "{broken");
+    project = std::make_shared<Project>();
     const ImportOutcome out = import(file);
     EXPECT_EQ(out.status, ImportOutcome::Status::Imported);
     EXPECT_TRUE(has_line(out.console, "❌ AUTOLOAD SAVE ERROR: "));
@@ -263,7 +269,7 @@ TEST_F(ImportFixture, LastPathHoldsTheAbsolutePathAndItsFailureChangesNoProfile)
     fs::current_path(cwd);
     ASSERT_EQ(out.status, ImportOutcome::Status::Imported);
     EXPECT_EQ(data.last_path(), file);
-    EXPECT_EQ(data.registry()["slots"][0]["file"], "./sub/../Reef.json");  // character for character
+    EXPECT_EQ(data.registry()["slots"][0]["file"], file);  // one spelling: absolute and normal
 
     fs::remove(data.paths.last_path_file);
     fs::create_directories(data.paths.last_path_file / "sub");

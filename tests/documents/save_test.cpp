@@ -5,6 +5,7 @@
 #include "documents/profile_save.h"
 #include "documents/profile_save_as.h"
 #include "documents_fixture.h"
+#include "support/no_file_growth.h"
 
 using namespace korvelt;
 using namespace korvelt::testing;
@@ -118,10 +119,11 @@ TEST(SaveAs, RegistrySequenceOnItsEdgeCases) {
          R"({"slot": 3, "name": "Reef", "file": "FILE"}])"},
         {"gap", "{\"slots\": [" + entry(1) + ", " + entry(2) + ", " + entry(4) + "]}",
          "[" + entry(1) + ", " + entry(2) + ", " + entry(4) + R"(, {"slot": 3, "name": "Reef", "file": "FILE"}])"},
+        // No registered slot goes to make room.
         {"five others", "{\"slots\": [" + entry(1) + ", " + entry(2) + ", " + entry(3) + ", " + entry(4) + ", " +
                             entry(5) + "]}",
-         "[" + entry(1) + ", " + entry(2) + ", " + entry(3) + ", " + entry(4) +
-             R"(, {"slot": 5, "name": "Reef", "file": "FILE"}])"},
+         "[" + entry(1) + ", " + entry(2) + ", " + entry(3) + ", " + entry(4) + ", " + entry(5) +
+             R"(, {"slot": 6, "name": "Reef", "file": "FILE"}])"},
         {"already registered", "{\"slots\": [" + entry(1) + R"(, {"slot": 2, "name": "Old", "file": "FILE"}, )" +
                                    entry(3) + "]}",
          "[" + entry(1) + ", " + entry(3) + R"(, {"slot": 2, "name": "Reef", "file": "FILE"}])"},
@@ -171,11 +173,7 @@ TEST(SaveAs, WriteFailuresLeaveEveryFileAsItWas) {
              write_file(d.paths.presets_dir, "x");
          }},
         {"a folder where the file goes", [](const DataFolder& d) { fs::create_directories(d.preset("Reef.json/sub")); }},
-        {"old document kept",
-         [](const DataFolder& d) {
-             write_file(d.preset("Reef.json"), "old");
-             fs::create_directories(d.preset("Reef.json.tmp/sub"));
-         }},
+        {"old document kept", [](const DataFolder& d) { write_file(d.preset("Reef.json"), "old"); }},
     };
     for (const Case& c : cases) {
         DataFolder data;
@@ -183,7 +181,10 @@ TEST(SaveAs, WriteFailuresLeaveEveryFileAsItWas) {
         write_registry(data, R"({"slots": []})");
         c.setup(data);
         Mode mode("Reef");
+        std::optional<NoFileGrowth> full;  // the disk takes nothing more
+        if (std::string(c.name) == "old document kept") full.emplace();
         const SaveAsOutcome out = save_as("Reef", &mode, {}, {}, data.paths);
+        full.reset();
         EXPECT_FALSE(out.saved) << c.name;
         EXPECT_EQ(out.box.title, "Crash Recovery") << c.name;
         EXPECT_EQ(out.box.text.rfind("Error while writing: cannot write '", 0), 0u) << out.box.text;
@@ -377,14 +378,16 @@ TEST(Save, FailuresShowTheSaveFailureBoxAndWriteNothingAfterThem) {
     EXPECT_FALSE(fs::exists(data.paths.autoload_slots));
     EXPECT_EQ(files_in(data.paths.presets_dir), 1u);
 
-    // Overwriting a document whose temporary file cannot be made keeps the old document.
+    // Overwriting a document on a full disk keeps the old document.
     const std::string target = data.preset("Old.json");
     write_file(target, R"({"profile_name": "Old"})");
-    fs::create_directories(target + ".tmp/sub");
     write_file(data.paths.last_path_file, target);
     Mode old("Old");
     const SavePlan plan = plan_save(&old, data.paths);
     ASSERT_EQ(plan.kind, SavePlan::Kind::Overwrite);
-    EXPECT_FALSE(perform_save(plan, &old, {}, {}, data.paths).saved);
+    {
+        NoFileGrowth full;
+        EXPECT_FALSE(perform_save(plan, &old, {}, {}, data.paths).saved);
+    }
     EXPECT_EQ(read_file(target), R"({"profile_name": "Old"})");
 }

@@ -86,23 +86,37 @@ TEST(SlotRegistry, FreeNumberFillsGapsAndComparesNumbersByValue) {
     for (const Case& c : cases) EXPECT_EQ(registry_free_number(parse_json(c.slots)), c.expected) << c.slots;
 }
 
-TEST(SlotRegistry, MakeRoomDropPathAndAdd) {
-    // Five entries: the last goes, whatever its number, and the new one takes the free number.
-    Json slots = Json::array();
-    for (int i = 1; i <= 5; ++i) registry_add(slots, i, "P" + std::to_string(i), "/p/" + std::to_string(i) + ".json");
-    const std::optional<Json> removed = registry_make_room(slots);
-    ASSERT_TRUE(removed);
-    EXPECT_EQ((*removed)["slot"], 5);
-    EXPECT_EQ(slots.size(), 4u);
-    registry_add(slots, registry_free_number(slots), "New", "/p/new.json");
-    EXPECT_EQ(slots.back()["slot"], 5);
+TEST(SlotRegistry, DropPathAndMoveEntryCompareDocumentsNotTexts) {
+    ScratchDir dir;
+    write_file(dir / "Riff.json", "{}");
+    fs::create_symlink(dir / "Riff.json", dir / "Riff-link.json");
+    const std::string riff = (dir / "Riff.json").string();
 
-    // Dropping a registered path first means no other entry has to go.
-    Json five = Json::array();
-    for (int i = 1; i <= 5; ++i) registry_add(five, i, "P", "/p/" + std::to_string(i) + ".json");
-    registry_drop_path(five, "/p/2.json");
-    EXPECT_FALSE(registry_make_room(five));
-    EXPECT_EQ(registry_free_number(five), 2);
+    // One document under other spellings: normalised, relative to the working folder, a link.
+    const fs::path relative = fs::relative(dir / "Riff.json");
+    for (const std::string& other : {(dir / "." / "Riff.json").string(), (dir / "x" / ".." / "Riff.json").string(),
+                                     relative.string(), (dir / "Riff-link.json").string()}) {
+        EXPECT_TRUE(same_document(riff, other)) << other;
+        Json slots = Json::array();
+        registry_add(slots, 1, "Riff", other);
+        registry_add(slots, 2, "Lagune", (dir / "Lagune.json").string());
+        registry_drop_path(slots, riff);
+        ASSERT_EQ(slots.size(), 1u) << other;
+        EXPECT_EQ(slots[0]["name"], "Lagune");
+    }
+    EXPECT_FALSE(same_document(riff, (dir / "Lagune.json").string()));
+    EXPECT_EQ(registry_file_text(relative.string()), riff);
+
+    // The moved entry keeps its place and number; another entry of the new file goes.
+    Json slots = Json::array();
+    registry_add(slots, 3, "Riff", riff);
+    registry_add(slots, 1, "Neu", "/p/Neu.json");
+    registry_add(slots, 2, "Malawi", "/p/Malawi.json");
+    EXPECT_FALSE(registry_move_entry(slots, "/p/none.json", "Neu", "/p/Neu.json"));
+    ASSERT_TRUE(registry_move_entry(slots, riff, "Neu", "/p/Neu.json"));
+    EXPECT_EQ(dump_compact(slots), R"([{"slot": 3, "name": "Neu", "file": "/p/Neu.json"}, )"
+                                   R"({"slot": 2, "name": "Malawi", "file": "/p/Malawi.json"}])");
+    EXPECT_EQ(registry_find_path(slots, "/p/Malawi.json"), 1u);
 
     Json with_plain = parse_json(R"([{"file": "/a"}, "plain"])");
     EXPECT_THROW(registry_drop_path(with_plain, "/a"), DocumentError);
@@ -151,10 +165,14 @@ TEST(SlotRegistry, WhatWasReadIsWrittenBackAndATextWithoutJsonFormIsAWriteError)
     };
     const Case cases[] = {
         {R"({"\ud866":[]})", "{\n    \"\xEF\xBF\xBD\": [],\n    \"slots\": []\n}"},
-        // A file name's stray byte stays the escape it was read from.
-        {R"({"slots": [{"slot": 1, "name": "x\udce9", "file": "/p/x\udce9.json"}]})",
-         "{\n    \"slots\": [\n        {\n            \"slot\": 1,\n            \"name\": \"x\\udce9\",\n"
-         "            \"file\": \"/p/x\\udce9.json\"\n        }\n    ]\n}"},
+        // A file name's stray byte stays the escape it was read from, in "file" texts only
+        // (the older form's plain paths are file texts too).
+        {R"({"slots": [{"slot": 1, "name": "x\udce9", "file": "/p/x\udce9.json", "\udce9": ["\udce9"]}]})",
+         "{\n    \"slots\": [\n        {\n            \"slot\": 1,\n            \"name\": \"x\xEF\xBF\xBD\",\n"
+         "            \"file\": \"/p/x\\udce9.json\",\n            \"\xEF\xBF\xBD\": [\n"
+         "                \"\xEF\xBF\xBD\"\n            ]\n        }\n    ]\n}"},
+        {R"({"slots": ["/p/x\udce9.json"], "note": "\udce9"})",
+         "{\n    \"slots\": [\n        \"/p/x\\udce9.json\"\n    ],\n    \"note\": \"\xEF\xBF\xBD\"\n}"},
     };
     for (const Case& c : cases) {
         write_file(dir / "autoload_slots.json", c.file);
@@ -166,7 +184,7 @@ TEST(SlotRegistry, WhatWasReadIsWrittenBackAndATextWithoutJsonFormIsAWriteError)
     Json broken = parse_json(R"({"slots": []})");
     registry_add(registry_slots(broken), 1, "bad \xff byte", "/p/x.json");
     EXPECT_THROW(registry_write(dir / "autoload_slots.json", registry_slots(broken)), FileWriteError);
-    EXPECT_EQ(read_file(dir / "autoload_slots.json"), cases[1].written);
+    EXPECT_EQ(read_file(dir / "autoload_slots.json"), cases[2].written);
 }
 
 TEST(LastPath, WritesWithoutLineEndAndReadsStripped) {

@@ -8,8 +8,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "slots/profile_archive.h"
+#include "support/no_file_growth.h"
 #include "support/tk_fixture.h"
 #include "util/json_text.h"
 
@@ -23,6 +25,7 @@ struct RegistryFixture {
     ScratchDir dir;
     fs::path registry = dir / "autoload_slots.json";
     fs::path archive = dir / "archive";
+    std::optional<NoFileGrowth> full_disk;  // while set, no file takes a byte more
 
     RegistryFixture() { fs::create_directories(archive); }
 
@@ -100,10 +103,7 @@ TEST(ProfileArchive, AFailureAnywhereLeavesTheDocumentAndTheRegistryAsTheyWere) 
          },
          false, "Not a directory"},
         {"the registry cannot be replaced", R"({"slots": []})",
-         [](RegistryFixture& f) {
-             fs::create_directory(f.dir / "autoload_slots.json.tmp");
-             write_file(f.dir / "autoload_slots.json.tmp" / "x", "");
-         },
+         [](RegistryFixture& f) { f.full_disk.emplace(); },
          false, "autoload_slots.json"},
     };
     for (const Case& c : cases) {
@@ -120,6 +120,7 @@ TEST(ProfileArchive, AFailureAnywhereLeavesTheDocumentAndTheRegistryAsTheyWere) 
             EXPECT_FALSE(c.registry_unreadable) << c.what;
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
         }
+        f.full_disk.reset();
         EXPECT_EQ(read_file(f.registry), c.registry) << c.what;
         EXPECT_EQ(read_file(doc), "kept") << c.what;
     }

@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "support/no_file_growth.h"
 #include "support/tk_fixture.h"
 
 namespace korvelt {
@@ -17,8 +21,17 @@ namespace fs = std::filesystem;
 using testing::read_file;
 using testing::ScratchDir;
 using testing::write_file;
+using testing::NoFileGrowth;
 
 fs::perms perms_of(const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; }
+
+// The names in a folder, sorted: a write leaves nothing of its own behind.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TEST(WriteFileAtomic, ReplacesTheTargetWithExactlyTheBytesGiven) {
     ScratchDir dir;
@@ -30,16 +43,22 @@ TEST(WriteFileAtomic, ReplacesTheTargetWithExactlyTheBytesGiven) {
     EXPECT_EQ(read_file(target), "");
     write_file_atomic(target, "third");
     EXPECT_EQ(read_file(target), "third");
-    EXPECT_FALSE(fs::exists(dir / "doc.json.tmp"));
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"doc.json"});
 }
 
-TEST(WriteFileAtomic, AStaleTemporaryFileDoesNotGetInTheWay) {
+TEST(WriteFileAtomic, TheTemporaryFileIsItsOwnAndShortWhateverTheTargetsName) {
     ScratchDir dir;
-    write_file(dir / "doc.json.tmp", "left by a crash, longer than the new content");
-    fs::permissions(dir / "doc.json.tmp", fs::perms::owner_read);
+    // A file of the user's under the name "<target>.tmp" is no temporary file of ours.
+    write_file(dir / "doc.json.tmp", "the user's own");
     write_file_atomic(dir / "doc.json", "new");
     EXPECT_EQ(read_file(dir / "doc.json"), "new");
-    EXPECT_FALSE(fs::exists(dir / "doc.json.tmp"));
+    EXPECT_EQ(read_file(dir / "doc.json.tmp"), "the user's own");
+
+    // A name of 255 bytes, the most a file name can have.
+    const std::string longest = std::string(250, 'p') + ".json";
+    write_file_atomic(dir / longest, "long");
+    EXPECT_EQ(read_file(dir / longest), "long");
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"doc.json", "doc.json.tmp", longest}));
 }
 
 TEST(WriteFileAtomic, KeepsTheOldPermissionsUnlessAModeIsGiven) {
@@ -91,9 +110,9 @@ TEST(WriteFileAtomic, FailuresNameTheFileAndReasonAndLeaveNothingBehind) {
             EXPECT_NE(message.find(target.string()), std::string::npos) << message;
             EXPECT_NE(message.find(std::strerror(c.error)), std::string::npos) << message;
         }
-        fs::path temp = target;
-        temp += ".tmp";
-        EXPECT_FALSE(fs::exists(temp));
+        // Nothing but what was there before: no temporary file left behind.
+        std::vector<std::string> left = names_in(dir.path());
+        for (const std::string& name : left) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     }
 }
 
@@ -101,11 +120,12 @@ TEST(WriteFileAtomic, TheOldContentSurvivesAFailedWrite) {
     ScratchDir dir;
     const fs::path target = dir / "registry.json";
     write_file(target, "old content");
-    // A temporary name that cannot be cleared makes the write fail even for root.
-    fs::create_directory(dir / "registry.json.tmp");
-    write_file(dir / "registry.json.tmp" / "x", "");
-    EXPECT_THROW(write_file_atomic(target, "new content"), FileWriteError);
+    {
+        NoFileGrowth full;
+        EXPECT_THROW(write_file_atomic(target, "new content"), FileWriteError);
+    }
     EXPECT_EQ(read_file(target), "old content");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"registry.json"});
 }
 
 TEST(WriteFileAtomic, ALinkStaysALinkAndTheFileItNamesGetsTheContent) {
@@ -125,7 +145,7 @@ TEST(WriteFileAtomic, ALinkStaysALinkAndTheFileItNamesGetsTheContent) {
     EXPECT_EQ(read_file(dir / "real" / "doc.json"), "new");
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.json"));
     EXPECT_EQ(read_file(dir / "real" / "new.json"), "made");
-    EXPECT_FALSE(fs::exists(dir / "real" / "doc.json.tmp"));
+    EXPECT_EQ(names_in(dir / "real"), (std::vector<std::string>{"doc.json", "new.json"}));
 
     fs::create_symlink("loop_b", dir / "loop_a");
     fs::create_symlink("loop_a", dir / "loop_b");
