@@ -7,6 +7,7 @@
 #include "app/slot_restore.h"
 #include "support/tk_fixture.h"
 #include "util/json_text.h"
+#include "util/utf8.h"
 
 using namespace korvelt;
 using korvelt::testing::read_file;
@@ -235,4 +236,17 @@ TEST(SlotRestore, ARegistryThatIsNoJsonIsKeptAsideAndANewOneBegins) {
     ASSERT_EQ(r.log_lines.size(), 1u);
     EXPECT_EQ(r.log_lines[0].second, "warn");
     EXPECT_NE(r.log_lines[0].first.find("'" + aside[0].string() + "'"), std::string::npos) << r.log_lines[0].first;
+}
+
+TEST(SlotRestore, ASkippedDocumentIsNamedWithItsStrayFileNameBytesShownAsReplacementCharacters) {
+    Fixture f;
+    // A file name in Latin-1: "Kr\xe9ta.json", held in the registry with its byte kept.
+    f.doc("Kr\xe9ta.json", "{not json");
+    write_file(f.registry, R"({"slots": [{"slot": 1, "name": "Kreta", "file": ")" + (f.dir / "Kr").string() +
+                               R"(\udce9ta.json"}]})");
+    const RestoreResult r = f.run();
+    ASSERT_EQ(r.log_lines.size(), 1u);
+    EXPECT_EQ(r.log_lines[0].first.rfind("⚠ Autoload: skipped '" + (f.dir / "Kr\xEF\xBF\xBDta.json").string() + "': ", 0), 0u)
+        << r.log_lines[0].first;
+    EXPECT_EQ(utf8_first_invalid(r.log_lines[0].first), std::string::npos);
 }

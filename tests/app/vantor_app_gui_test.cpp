@@ -62,4 +62,17 @@ TEST_F(MainWindow, StartsWithOneEmptySlotThenRestoresAndLogsFromWorkers) {
     EXPECT_EQ(tk::call({app->sidebar->log_box.text_path(), "cget", "-state"}), "disabled");
 }
 
+TEST_F(MainWindow, AnEditWithoutAnActiveProfileIsAutosavedFromTheProjectsCurrentOne) {
+    app->project->modes[0]->name = "Abend";
+    app->project->modes[0]->steps = {std::make_shared<Step>(600, std::vector<int>{1, 2, 3, 4, 5}, true)};
+    const ModePtr active = app->active_mode;
+    app->active_mode = nullptr;
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    app->handle_editor_data_mutated();
+    std::filesystem::current_path(cwd);
+    app->active_mode = active;
+    EXPECT_NE(korvelt::testing::read_file(dir / "autosave_slot_Abend.json").find("\"minute\": 600"), std::string::npos);
+}
+
 }  // namespace

@@ -111,3 +111,43 @@ TEST(ProjectDocument, LiveFadeTargetsTheFirstProfileAtTheMinute) {
     project.modes[0]->steps.push_back(make_step(600, {1, 2}));
     EXPECT_FALSE(live_fade_target(project, 405).has_value());
 }
+
+namespace {
+
+// A main window that records the fades asked of it; `broken` makes the fade throw.
+struct RecordingWindow : ProjectLoadWindow {
+    std::optional<double> minute;
+    bool broken = false;
+    std::vector<std::pair<std::string, double>> fades;  // compact target, seconds
+
+    std::optional<double> current_timeline_minutes() const override { return minute; }
+    void fade_led_channels(const Json& target, double duration_seconds) override {
+        if (broken) throw std::runtime_error("no controller");
+        fades.emplace_back(dump_compact(target), duration_seconds);
+    }
+};
+
+}  // namespace
+
+TEST(ProjectDocument, ALoadWithAWindowFadesItToTheFirstProfileAndNothingOfTheFadeFailsTheLoad) {
+    ScratchDir dir;
+    write_file(dir / "KI_day.json", R"({"modes": [{"name": "Day", "steps": [
+        {"minute": 300, "values": [0, 0, 0, 0, 0]}, {"minute": 500, "values": [100, 50, 20, 10, 0]}]},
+        {"name": "Night", "steps": [{"minute": 0, "values": [9, 9, 9, 9, 9]}]}]})");
+
+    RecordingWindow window;  // no timeline minute: 06:45
+    ASSERT_TRUE(load_project_from_json(dir / "KI_day.json", &window));
+    window.minute = 500;
+    ASSERT_TRUE(load_project_from_json(dir / "KI_day.json", &window));
+    ASSERT_EQ(window.fades.size(), 2u);
+    EXPECT_EQ(window.fades[0].first, R"({"Channel 1": 52, "Channel 2": 26, "Channel 3": 10, "Channel 4": 5, "Channel 5": 0})");
+    EXPECT_EQ(window.fades[1].first, R"({"Channel 1": 100, "Channel 2": 50, "Channel 3": 20, "Channel 4": 10, "Channel 5": 0})");
+    EXPECT_EQ(window.fades[0].second, 5.0);
+
+    window.broken = true;
+    const ProjectPtr loaded = load_project_from_json(dir / "KI_day.json", &window);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->modes.size(), 2u);
+    EXPECT_TRUE(load_project_from_json(dir / "KI_day.json", nullptr));  // no main window: no fade
+    EXPECT_THROW(load_project_from_json(dir / "missing.json", &window), FileReadError);
+}

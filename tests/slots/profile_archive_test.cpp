@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <functional>
@@ -12,6 +16,7 @@
 
 #include "slots/profile_archive.h"
 #include "support/no_file_growth.h"
+#include "support/own_namespace.h"
 #include "support/tk_fixture.h"
 #include "util/json_text.h"
 
@@ -170,4 +175,29 @@ TEST(ProfileArchive, AMoveAcrossFileSystemsCopiesThenRemoves) {
     move_file(source, dir / "moved.json");
     EXPECT_EQ(read_file(dir / "moved.json"), "moved");
     EXPECT_FALSE(fs::exists(source));
+}
+
+TEST(ProfileArchive, ADocumentWhoseFolderWillNotLetItGoStaysAndOnlyItsEntryGoes) {
+    if (!inside_own_mounts()) return;
+    RegistryFixture f;
+    // A shared collection the studio can read but not change: a read-only view of its folder.
+    const fs::path doc = f.document("Geteilt.json", "shared");
+    const fs::path shared = doc.parent_path();
+    ASSERT_EQ(::mount(shared.c_str(), shared.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+    ASSERT_EQ(::mount(nullptr, shared.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+    write_file(f.registry, dump_document(Json{{"slots", {{{"slot", 1}, {"name", "Geteilt"}, {"file", doc.string()}}}}}));
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const ArchiveOutcome out = unregister_and_archive(f.registry, f.archive, doc.string());
+        EXPECT_FALSE(out.archived);
+        ASSERT_EQ(out.log.size(), 1u);
+        EXPECT_EQ(out.log[0].level, "warn");
+        EXPECT_EQ(out.log[0].text, "⚠️ '" + doc.string() + "' cannot leave its folder (Read-only file system) and stays where it is.");
+    }
+    EXPECT_EQ(read_file(doc), "shared");
+    EXPECT_EQ(f.registry_json(), (Json{{"slots", Json::array()}}));
+    // The copy the move across mounts made is gone again: the archive holds nothing.
+    EXPECT_TRUE(fs::is_empty(f.archive));
+    ::umount(shared.c_str());
 }

@@ -1,11 +1,6 @@
 #include "support/private_network.h"
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-
-#include "util/process.h"
+#include "support/own_namespace.h"
 
 namespace korvelt::testing {
 
@@ -22,31 +17,10 @@ std::string network_setup(PrivateNetwork kind) {
 
 }  // namespace
 
-bool inside_private_network_now() {
-    const char* inside = getenv(INSIDE);
-    return inside && std::string(inside) == "1";
-}
+bool inside_private_network_now() { return inside_own_namespace_now(INSIDE); }
 
 bool inside_private_network(PrivateNetwork kind) {
-    if (inside_private_network_now()) return true;
-
-    ProcessOptions options;
-    options.timeout = std::chrono::seconds(10);
-    options.merge_stderr = true;
-    const ProcessResult probe = run_process({"unshare", "-rn", "ip", "link", "add", "rd0", "type", "bridge"}, options);
-    if (probe.exit_code != 0) {
-        [&] { GTEST_SKIP() << "no network namespace can be made here: " << probe.error << probe.out; }();
-        return false;
-    }
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-    options.timeout = std::chrono::seconds(100);
-    options.set_env = {{INSIDE, "1"}};
-    const ProcessResult run =
-        run_process({"unshare", "-rn", "sh", "-c", network_setup(kind) + " && exec \"$0\" \"$1\"", self, filter}, options);
-    EXPECT_EQ(run.exit_code, 0) << "inside its own network:\n" << run.error << run.out;
-    return false;
+    return inside_own_namespace(INSIDE, {"-rn"}, network_setup(kind), {"unshare", "-rn", "ip", "link", "add", "rd0", "type", "bridge"});
 }
 
 }  // namespace korvelt::testing
