@@ -141,8 +141,7 @@ SaveOutcome perform_save(const SavePlan& plan, Mode* mode, const EffectSwitches&
         }
         write_file_atomic(out.file, text);
         const std::string saved_text = registry_file_text(out.file.string());
-        const std::optional<std::string> earlier =
-            mode->document && !another_slot_holds(slots, *mode) ? mode->document : std::nullopt;
+        const std::optional<std::string> earlier = own_document(slots, *mode);
         mode->document = saved_text;
         if (!plan.overwrite_target) last_path_write(paths.last_path_file, out.file.string());
         try {

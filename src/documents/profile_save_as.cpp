@@ -73,8 +73,7 @@ SaveAsOutcome save_as(const std::string& typed_name, Mode* mode, const EffectSwi
     }
     if (last_path_written) {
         try {
-            const bool own_document = mode->document && !another_slot_holds(slots, *mode);
-            update_registry(file_text, own_document ? mode->document : std::nullopt, console, paths);
+            update_registry(file_text, own_document(slots, *mode), console, paths);
         } catch (const std::exception& e) {
             console.print(std::string("❌ AUTOLOAD SLOT SAVE ERROR: ") + e.what());
             out.log.push_back(not_registered_line(name, e.what()));

@@ -110,13 +110,19 @@ bool same_document(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(path_a, path_b, ec);  // false when either is missing
 }
 
-bool another_slot_holds(const std::vector<ModePtr>& slots, const Mode& mode) {
-    if (!mode.document) return false;
+std::optional<std::string> own_document(const std::vector<ModePtr>& slots, const Mode& mode) {
+    if (!mode.document) return std::nullopt;
     for (const ModePtr& other : slots) {
         if (other && other.get() != &mode && other->document && same_document(*other->document, *mode.document))
-            return true;
+            return std::nullopt;
     }
-    return false;
+    return mode.document;
+}
+
+bool entry_names_document(const Json& entry, const std::string& path) {
+    if (!entry.is_object()) return false;
+    auto file = entry.find("file");
+    return file != entry.end() && file->is_string() && same_document(file->get<std::string>(), path);
 }
 
 Json registry_load(const std::filesystem::path& file) {
@@ -185,27 +191,18 @@ std::vector<DroppedEntry> registry_drop_missing(Json& slots, bool drop_non_objec
     return dropped;
 }
 
-namespace {
-
-bool names_document(const Json& entry, const std::string& path) {
-    auto file = entry.find("file");
-    return file != entry.end() && file->is_string() && same_document(file->get<std::string>(), path);
-}
-
-}  // namespace
-
 void registry_drop_path(Json& slots, const std::string& path) {
     Json kept = Json::array();
     for (const Json& entry : slots) {
         require_object(entry);
-        if (!names_document(entry, path)) kept.push_back(entry);
+        if (!entry_names_document(entry, path)) kept.push_back(entry);
     }
     slots = std::move(kept);
 }
 
 std::optional<std::size_t> registry_find_path(const Json& slots, const std::string& path) {
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (slots[i].is_object() && names_document(slots[i], path)) return i;
+        if (entry_names_document(slots[i], path)) return i;
     }
     return std::nullopt;
 }
@@ -221,7 +218,7 @@ bool registry_move_entry(Json& slots, const std::string& earlier, const std::str
             continue;
         }
         require_object(slots[i]);
-        if (!names_document(slots[i], file)) kept.push_back(slots[i]);
+        if (!entry_names_document(slots[i], file)) kept.push_back(slots[i]);
     }
     slots = std::move(kept);
     return true;

@@ -29,8 +29,12 @@ std::string registry_file_display(const std::string& file_text);
 // and unnormalised texts).
 bool same_document(const std::string& a, const std::string& b);
 
-// True when a slot other than `mode` holds the document `mode` holds.
-bool another_slot_holds(const std::vector<ModePtr>& slots, const Mode& mode);
+// The document `mode` holds, when no other of `slots` holds it too: the one its registry
+// entry and its archived file belong to. Nothing for a mode without a document.
+std::optional<std::string> own_document(const std::vector<ModePtr>& slots, const Mode& mode);
+
+// True for an entry that is an object whose "file" names the document `path` names.
+bool entry_names_document(const Json& entry, const std::string& path);
 
 // R1 Load: the parsed file, or {"slots": []} when no file exists. Only the entries' "file"
 // texts keep the stray bytes of file names; every other text reads a lone surrogate as

@@ -61,9 +61,7 @@ void drop_entries_of(Json& registry, const std::string& document) {
     registry_migrate(slots);
     Json kept = Json::array();
     for (const Json& entry : slots) {
-        const bool names_it = entry.is_object() && entry.contains("file") && entry["file"].is_string() &&
-                              same_document(entry["file"].get<std::string>(), document);
-        if (!names_it) kept.push_back(entry);
+        if (!entry_names_document(entry, document)) kept.push_back(entry);
     }
     slots = std::move(kept);
 }

@@ -153,10 +153,9 @@ bool _execute_profile_wipe(SlotsHost& host, const SlotFolders& folders) {
 
         // The slot's own document goes, never one found by its name; a document another slot
         // still holds stays where it is.
-        const bool shared = another_slot_holds(project.modes, *target);
-        if (target->document && !shared) {
+        if (const std::optional<std::string> document = own_document(project.modes, *target)) {
             try {
-                const ArchiveOutcome archived = unregister_and_archive(folders.registry, folders.archive, *target->document);
+                const ArchiveOutcome archived = unregister_and_archive(folders.registry, folders.archive, *document);
                 for (const LogLine& line : archived.log) host.log_message(line.text, line.level);
             } catch (const RegistryUnreadable& e) {
                 host.show_error("❌ DELETE ERROR", "'" + target->name + "' was not deleted: the slot registry '" +

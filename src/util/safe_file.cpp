@@ -67,7 +67,8 @@ std::filesystem::path final_target(const std::filesystem::path& path) {
 
 // A new temporary file beside `target`, made exclusively under a short name of its own
 // (".kv-" + eight random characters + ".tmp"): a long target name still has room, and no
-// file of the user's is ever taken for it.
+// file of the user's is ever taken for it. Not create_exclusive_file: mkstemps makes the
+// file 0600, and a new target takes the usual permissions (0666 less the umask).
 std::pair<std::filesystem::path, int> create_temporary_beside(const std::filesystem::path& target,
                                                             const std::filesystem::path& path) {
     static constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

@@ -155,8 +155,8 @@ TEST(SavedSlotsReturn, ADeletionRemovesTheEntriesOfItsDocumentUnderAnySpellingAn
     ASSERT_EQ(studio.next_start(), (Names{"Riff", "Lagune", "Lagune"}));
 
     // One of the two slots goes: the other still shows the document, so it stays.
-    EXPECT_TRUE(another_slot_holds(studio.project->modes, *studio.project->modes[2]));
-    EXPECT_FALSE(another_slot_holds(studio.project->modes, *studio.project->modes[0]));
+    EXPECT_FALSE(own_document(studio.project->modes, *studio.project->modes[2]));
+    EXPECT_EQ(own_document(studio.project->modes, *studio.project->modes[0]), studio.project->modes[0]->document);
 
     const ArchiveOutcome out =
         unregister_and_archive(studio.data.paths.autoload_slots, studio.data.dir / "archive", lagune);
