@@ -9,6 +9,7 @@
 #include "assistant/review_popup.h"
 #include "sidebars/mode_sidebar.h"
 #include "tk/off_gui.h"
+#include "tk/operation.h"
 #include "ui/text_box.h"
 #include "util/paths.h"
 
@@ -18,9 +19,11 @@ void VantorApp::open_ai_prompt_dialog() { open_prompt_dialog(*host_link_); }
 
 // The AI request runs beside the window's events; the popup stands when this returns.
 bool VantorApp::open_ai_review_popup(const std::string& text_input) {
-    const auto run = ai_review_.begin();
+    const std::string AI_REQUEST = "The AI request";
+    std::optional<tk::Operation> run = tk::begin_operation(AI_REQUEST);
     if (!run) {
-        log_message("[WARN] An AI request is already running; wait for its review.", "warn");
+        log_message(tk::refusal_line(AI_REQUEST, "[WARN] An AI request is already running; wait for its review."),
+                    "warn");
         return false;
     }
     const LightCurveService service = LightCurveService::from_settings();
@@ -29,6 +32,7 @@ bool VantorApp::open_ai_review_popup(const std::string& text_input) {
             log_message(message, level);
         });
     });
+    run.reset();  // the review is the user's, however long it takes
     if (calculated_steps) open_review_popup(*host_link_, text_input, *calculated_steps);
     return true;
 }

@@ -29,7 +29,6 @@
 #include "ui/window.h"
 #include "util/clock.h"
 #include "util/json.h"
-#include "util/single_run.h"
 
 namespace korvelt {
 
@@ -283,7 +282,6 @@ private:
     BoardSearchReporterPtr board_search_;  // the discovery's and the time sync's way back
     std::vector<std::pair<std::string, std::string>> restore_log_;
     bool restore_loaded_anything_ = true;
-    SingleRun ai_review_;  // the AI request waits with the window answering
     LogSink log_;
 };
 

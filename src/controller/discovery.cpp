@@ -10,6 +10,7 @@
 #include "net/controller_address.h"
 #include "net/controller_protocol.h"
 #include "net/host_lookup.h"
+#include "serial/port_claims.h"
 #include "serial/serial_link.h"
 #include "serial/serial_ports.h"
 #include "util/console.h"
@@ -80,6 +81,13 @@ std::optional<std::string> ask_usb_board(HardwareNetworkManager::State& state) {
     {
         std::lock_guard lock(state.mutex);
         state.serial_port = board->device;
+    }
+    // An installation or a provisioning on the port must not get the question in its replies.
+    const std::optional<serial::PortClaim> claim = serial::claim_port(board->device, "the discovery");
+    if (!claim) {
+        console::line("[Discovery] USB query skipped: " + board->device + " is in use by " +
+                      serial::port_user(board->device).value_or("another user"));
+        return std::nullopt;
     }
     try {
         serial::SerialLink link(board->device, {.baud = 115200, .write_timeout = 1s});

@@ -19,11 +19,18 @@
 #include "util/json.h"
 #include "util/pacing.h"
 #include "util/self_restart.h"
-#include "util/single_run.h"
 
 namespace korvelt {
 
 class CredentialStore;
+
+// The Wi-Fi over USB and the dialog's scan as the studio's long operations, and their words
+// when they are refused.
+inline const std::string WIFI_PROVISIONING = "The Wi-Fi provisioning";
+inline const std::string ALREADY_PROVISIONING =
+    "⚠️ [USB] A WLAN provisioning is already running; wait for the board's restart.";
+inline const std::string WIFI_SCAN = "The Wi-Fi scan";
+inline const std::string ALREADY_SCANNING = "⚠️ [WLAN] A network scan is already running; wait for its list.";
 
 class HardwareNetworkManager {
 public:
@@ -69,8 +76,10 @@ public:
     std::vector<std::string> scan_wifi_linux() const;
     std::vector<std::string> scan_wifi_windows() const;
     std::vector<std::string> scan_wifi_macos() const;
-    // The dialog's scan button: found names replace the network box's list and text. The
-    // scan runs beside the window's events; a press meanwhile logs a warn line.
+    // The scan button of the dialog built last: found names replace its network box's list
+    // and text, while that dialog stands. The scan runs beside the window's events as a long
+    // operation (the installation's own when the dialog is its); a press meanwhile logs a
+    // warn line.
     void refresh_wifi_list();
 
     // The Wi-Fi dialog (provisioning/wifi_dialog.cpp), GUI thread. Returns once the dialog
@@ -82,11 +91,14 @@ public:
     // waiting, to the board on USB (run_usb_prov). A blank name does nothing.
     void send_provisioning();
     // The board's wlan.json over USB (provisioning/usb_provisioning.cpp), on a worker of its
-    // own; the studio restarts when the board has taken it. GUI thread; send_provisioning
-    // refuses to start a second while one runs.
+    // own; the studio restarts when the board has taken it. GUI thread; a long operation from
+    // its start to the restart or its failure, refused with a warn line while another runs.
     void run_usb_prov(const std::string& ssid, const std::string& key);
     // Set by an installation waiting for the values.
     std::function<void(const std::string& ssid, const std::string& key)> installer_callback;
+    // The long operation this manager's dialogs belong to (the installation that made it):
+    // their scan runs as its step.
+    std::optional<std::string> owner_operation;
     // Told when a dialog of this manager closes without handing its values over.
     std::function<void()> on_dialog_closed;
     // The widgets of the dialog built last.
@@ -115,8 +127,6 @@ public:
         mutable std::mutex mutex;
         std::optional<std::string> controller_ip, serial_port;
         std::atomic<bool> is_scanning{false};
-        std::atomic<bool> provisioning{false};  // a board is being given its Wi-Fi over USB
-        SingleRun wifi_scan;                     // the dialog's scan, GUI thread
     };
 
     struct WifiDialog;
@@ -125,6 +135,9 @@ private:
     CredentialStore& credentials();
     // The dialog's fields from ~/.wifi_config.json and the credential store.
     void prefill_from_desktop();
+    // The scan of one dialog: its names go to that dialog only, while it stands.
+    void scan_into(const std::weak_ptr<WifiDialog>& dialog);
+    static void fill_network_box(const std::weak_ptr<WifiDialog>& dialog, const std::vector<std::string>& names);
 
     ControllerLinkHost& app_;
     // What the dialogs' handlers reach the manager through; gone with the manager.

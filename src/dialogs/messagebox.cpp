@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "dialogs/box_style.h"
+#include "tk/callbacks.h"
 #include "tk/events.h"
 #include "tk/interp.h"
+#include "tk/operation.h"
 #include "ui/button.h"
 #include "ui/frame.h"
 #include "ui/label.h"
@@ -28,8 +30,10 @@ void centre_over(ui::Toplevel& box, const ui::Widget& parent) {
     }
 }
 
-// Builds and shows one box and waits until it is gone; the answer of YES or NO, if any.
-std::optional<bool> cyber_box(const std::string& title, const std::string& message, bool ask, ui::Widget parent) {
+// Builds and shows one box and, unless `wait` is false, waits until it is gone; the answer of
+// YES or NO, if any.
+std::optional<bool> cyber_box(const std::string& title, const std::string& message, bool ask, ui::Widget parent,
+                              bool wait = true) {
     if (parent.is_null()) parent = g_parent;
     const BoxColors colors = draw_box_colors();
 
@@ -100,8 +104,14 @@ std::optional<bool> cyber_box(const std::string& title, const std::string& messa
                            {"anchor", "n"}});  // cut short, a long message still shows its start
     text.pack({{"pady", 10}});
 
-    box.wait_window();
-    if (!earlier_grab.empty() && tk::call({"winfo", "exists", earlier_grab}) == "1") tk::try_call({"grab", "set", earlier_grab});
+    // Bound in Tk itself, so it runs however the box goes; it goes with the box.
+    const std::string path = box.path();
+    const std::string on_destroy = tk::bind(path, "<Destroy>", {"%W"}, [path, earlier_grab](const tk::Args& a) {
+        if (a.empty() || a[0] != path || earlier_grab.empty()) return;
+        if (tk::call({"winfo", "exists", earlier_grab}) == "1") tk::try_call({"grab", "set", earlier_grab});
+    });
+    tk::delete_with_widget(path, {on_destroy});
+    if (wait) box.wait_window();
     return *result;
 }
 
@@ -113,9 +123,11 @@ bool refuse_off_gui_thread(const std::string& title) {
     return true;
 }
 
+// While a long operation runs, the box is shown and the caller goes on: waiting for its OK
+// would hold that operation's next step until the box was closed.
 void show(const std::string& title, const std::string& message, const ui::Widget& parent) {
     if (refuse_off_gui_thread(title)) return;
-    cyber_box(title, message, false, parent);
+    cyber_box(title, message, false, parent, !tk::busy_with());
 }
 
 }  // namespace
@@ -134,6 +146,10 @@ void showerror(const std::string& title, const std::string& message, const ui::W
 
 bool askyesno(const std::string& title, const std::string& message, const ui::Widget& parent) {
     if (refuse_off_gui_thread(title)) return false;
+    if (const auto busy = tk::busy_with()) {  // callers refuse first; this keeps a forgotten one from nesting
+        console::error_line("❌ [DIALOGS] question \"" + title + "\" not asked: " + *busy + " is still running");
+        return false;
+    }
     return cyber_box(title, message, true, parent).value_or(false);
 }
 

@@ -7,6 +7,7 @@
 
 #include "installer/hardware_installer.h"
 #include "installer/raw_repl.h"
+#include "installer/wlan_over_usb.h"
 #include "serial/serial_link.h"
 #include "tk/off_gui.h"
 #include "util/console.h"
@@ -77,7 +78,9 @@ void HardwareInstaller::reset_and_wait_for_boot(const std::string& usb_port) {
         log("🔄 [INSTALLER] Restarting ESP32 via machine.reset()...");
         log("🐧 [RESET] Linux native serial backend");
         try {
-            serial::SerialLink reset(usb_port, {.baud = 115200, .read_timeout = pacing.bound(3.0), .write_timeout = std::nullopt});
+            serial::SerialLink reset(usb_port, {.baud = 115200,
+                                                .read_timeout = pacing.bound(3.0),
+                                                .write_timeout = pacing.bound(BOARD_WRITE_SECONDS)});
             reset.write("\r\n");
             pacing.pause(0.5);
             reset.write("import machine\r\n");
@@ -102,7 +105,7 @@ void HardwareInstaller::reset_and_wait_for_boot(const std::string& usb_port) {
             try {
                 if (!boot) boot.emplace(*board_port, serial::SerialSettings{.baud = 115200,
                                                                            .read_timeout = pacing.bound(1.0),
-                                                                           .write_timeout = std::nullopt});
+                                                                           .write_timeout = pacing.bound(BOARD_WRITE_SECONDS)});
                 const std::string data = boot->read(500);
                 if (!data.empty() && shows_startup(utf8_drop_invalid(data))) {
                     log("✅ [BOOT] Controller startup detected");

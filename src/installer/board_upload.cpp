@@ -32,7 +32,13 @@ using raw_repl::bytes_literal;
 // bridge (ten bits a byte), so a large file passes a slow USB-to-serial chip. The bytes'
 // share is the line's own speed, which no pacing changes.
 std::chrono::milliseconds file_write_limit(const Pacing& pacing, size_t bytes) {
-    return pacing.bound(5.0) + std::chrono::milliseconds(static_cast<long long>(bytes) * 2 * 10 * 1000 / 115200);
+    return pacing.bound(BOARD_WRITE_SECONDS) +
+           std::chrono::milliseconds(static_cast<long long>(bytes) * 2 * 10 * 1000 / 115200);
+}
+
+std::chrono::milliseconds left_until(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return std::max(left, std::chrono::milliseconds(0));
 }
 
 }  // namespace
@@ -78,8 +84,9 @@ bool HardwareInstaller::upload_board_files() {
         log("🐧 [SERIAL] Linux native serial backend");
         link.emplace(usb_port, serial::SerialSettings{.baud = 115200,
                                                       .read_timeout = pacing.bound(3.0),
-                                                      .write_timeout = pacing.bound(5.0),
-                                                      .raise_modem_lines = false});
+                                                      .write_timeout = pacing.bound(BOARD_WRITE_SECONDS),
+                                                      .raise_modem_lines = false,
+                                                      .output_queue = output_queue});
         link->set_modem_lines(false, false);
         log("✅ [SERIAL] Port opened");
 
@@ -118,13 +125,16 @@ bool HardwareInstaller::upload_board_files() {
             log(std::string("📥 [UPLOAD] Writing system file: ") + name + " (" + size + " Bytes)...");
             log(std::string("DEBUG: sende ") + name + " - " + size + " Bytes");
             tk::run_off_gui([&] {
-                const size_t written = link->write(command, file_write_limit(pacing, command.size()));
+                // The bytes must also have left the port within the write's bound.
+                const auto limit = file_write_limit(pacing, command.size());
+                const auto deadline = std::chrono::steady_clock::now() + limit;
+                const size_t written = link->write(command, limit);
                 log("DEBUG: ser.write ready");
-                link->drain();
+                link->drain(left_until(deadline));
                 log("📤 RAW-REPL sent: " + std::to_string(written) + " von " + size + " Bytes");
                 pacing.pause(std::max(1.5, static_cast<double>(command.size()) / 4500.0));
                 link->write(raw_repl::RUN);
-                link->drain();
+                link->drain(pacing.bound(BOARD_WRITE_SECONDS));
                 pacing.pause(2);
                 const std::string reply = link->read_available();
                 if (!reply.empty())
@@ -149,6 +159,7 @@ bool HardwareInstaller::upload_board_files() {
                 receive_wifi(ssid, key);
             };
             wifi_manager->on_dialog_closed = [dialog_closed] { *dialog_closed = true; };
+            wifi_manager->owner_operation = INSTALLATION;  // its scan is this run's own step
             log("📡 [INSTALLER] Open WLAN Provisioning...");
             HardwareNetworkManager* manager = wifi_manager.get();
             after(0, [manager] { manager->open_wifi_popup(); });
@@ -184,6 +195,8 @@ bool HardwareInstaller::upload_board_files() {
         reset_and_wait_for_boot(usb_port);
         return true;
     } catch (const std::exception& e) {
+        // A board stopped in its raw REPL runs no program: it gets it back before the port closes.
+        if (link) tk::run_off_gui([&] { give_board_back(*link, pacing); });
         link.reset();
         upload_failed(raw_repl::mask_secret(e.what(), wifi_key));
         return false;

@@ -7,6 +7,7 @@
 #include "installer/wlan_over_usb.h"
 #include "tk/interp.h"
 #include "tk/off_gui.h"
+#include "tk/operation.h"
 #include "util/console.h"
 #include "util/paths.h"
 #include "util/settings.h"
@@ -98,8 +99,8 @@ void HardwareInstaller::receive_wifi(const std::string& ssid, const std::string&
 }
 
 bool HardwareInstaller::refuse_while_running() const {
-    if (!running_) return false;
-    log("⚠️ [INSTALLER] An installation is already running; the new start is refused.");
+    if (!tk::busy_with()) return false;
+    log(tk::refusal_line(INSTALLATION, ALREADY_INSTALLING));
     return true;
 }
 

@@ -13,10 +13,11 @@
 
 #include "installer/hardware_detector.h"
 #include "installer/installer_log.h"
-#include "installer/port_claims.h"
 #include "installer/port_usage.h"
 #include "installer/run_collaborators.h"
 #include "installer/usb_scan.h"
+#include "serial/port_claims.h"
+#include "serial/serial_link.h"
 #include "tk/events.h"
 #include "ui/widget.h"
 #include "util/host_reporter.h"
@@ -41,6 +42,11 @@ public:
     // A controller link of the installation's own, for its Wi-Fi dialog.
     virtual std::unique_ptr<HardwareNetworkManager> make_network_manager() = 0;
 };
+
+// The installation as the studio's one long operation, and its words when it is refused.
+inline const std::string INSTALLATION = "The installation";
+inline const std::string ALREADY_INSTALLING = "⚠️ [INSTALLER] An installation is already running; the new start is refused.";
+inline const std::string PORT_SCAN = "The port scan";
 
 class HardwareInstaller {
 public:
@@ -69,7 +75,8 @@ public:
     // The entry of a setup: with no port (or an empty one, or "COM4") the port selector
     // opens and the call returns; with a port the installation runs on it.
     virtual void start_flashing_sequence(const std::optional<std::string>& usb_port);
-    // True, with one log line, while an installation runs: a second start is refused.
+    // True, with one log line, while an installation (or any other long operation) runs: a
+    // second start is refused.
     bool refuse_while_running() const;
 
     std::vector<PortRecord> scan_usb_devices() const;
@@ -90,7 +97,6 @@ public:
 
     bool has_app() const { return host_ != nullptr; }
     // Shared with identification workers, which may outlive the installer.
-    const std::shared_ptr<PortClaims>& port_claims() const { return claims_; }
     const std::shared_ptr<HostReporter<InstallerHost>>& reporter() const { return reporter_; }
 
     std::filesystem::path base_dir;
@@ -111,6 +117,7 @@ public:
     std::filesystem::path etc_root = "/etc";
     Pacing pacing;
     PortLister list_ports;
+    serial::OutputQueue output_queue = nullptr;  // the upload link's drain; none: the terminal's
     FirmwareSourceFactory make_firmware_source = firmware_manager_catalogue();
     BoardAnalyzerFactory make_analyzer = hardware_analyzer_factory();
     // Starts the new run in place of this one; returns only on failure, with the reason.
@@ -122,7 +129,9 @@ private:
     void pump() const;
     // The pacing's pause, with the window answering meanwhile.
     void pause(double seconds) const;
-    void wait_until_port_is_free(const std::string& usb_port) const;
+    // The port for the run, once an identification on it has ended (within 30 s); none, said
+    // in the log, when it stays in use.
+    std::optional<serial::PortClaim> claim_installation_port(const std::string& usb_port) const;
     void analyse_board(const std::string& usb_port);
     // The catalogue, the choice, the download and the flash; false when the run ended.
     bool flash_firmware(const std::string& chip_type);
@@ -144,8 +153,6 @@ private:
 
     InstallerHost* host_ = nullptr;
     std::shared_ptr<HostReporter<InstallerHost>> reporter_;
-    std::shared_ptr<PortClaims> claims_ = std::make_shared<PortClaims>();
-    bool running_ = false;
     std::unique_ptr<FlashOverlay> finished_overlay_;  // shown a moment after the run
     std::vector<tk::TimerId> timers_;                 // cancelled with the installer
 };

@@ -12,6 +12,7 @@
 #include "installer/hardware_installer.h"
 #include "tk/events.h"
 #include "tk/off_gui.h"
+#include "tk/operation.h"
 #include "util/ascii.h"
 #include "util/convert.h"
 #include "util/process.h"
@@ -22,28 +23,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Ends with the scope: the running flag, the port's claim and the overlay.
+// Ends with the scope: the overlay, the port's claim and the operation, in that order.
 class RunScope {
 public:
-    RunScope(bool& running, PortClaims& claims, std::string port, std::unique_ptr<FlashOverlay>& overlay)
-        : running_(running), claims_(claims), port_(std::move(port)), overlay_(overlay) {
-        running_ = true;
-        claims_.try_claim(port_);
-    }
-    ~RunScope() {
-        overlay_.reset();
-        claims_.release(port_);
-        running_ = false;
-    }
+    RunScope(tk::Operation operation, serial::PortClaim claim, std::unique_ptr<FlashOverlay>& overlay)
+        : operation_(std::move(operation)), claim_(std::move(claim)), overlay_(overlay) {}
+    ~RunScope() { overlay_.reset(); }
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
 
 private:
-    bool& running_;
-    PortClaims& claims_;
-    std::string port_;
+    tk::Operation operation_;
+    serial::PortClaim claim_;
     std::unique_ptr<FlashOverlay>& overlay_;
 };
+
+// An identification on the port ends within seconds; anything holding it longer is not
+// waited for.
+constexpr auto PORT_WAIT_LIMIT = std::chrono::seconds(30);
 
 std::string confidence_text(const Json& value) {
     if (!value.is_number()) throw std::runtime_error("the confidence is no number");
@@ -66,20 +63,32 @@ void require_cached_image(const fs::path& image, const fs::path& cache) {
 
 }  // namespace
 
-void HardwareInstaller::wait_until_port_is_free(const std::string& usb_port) const {
-    if (!claims_->held(usb_port)) return;
-    log("⏳ [USB] Waiting for the identification on " + usb_port + " to end...");
-    while (claims_->held(usb_port)) {
-        tk::pump_pending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+std::optional<serial::PortClaim> HardwareInstaller::claim_installation_port(const std::string& usb_port) const {
+    if (auto claim = serial::claim_port(usb_port, "the installation")) return claim;
+    const std::string user = serial::port_user(usb_port).value_or("another user");
+    log("⏳ [USB] Waiting for " + user + " on " + usb_port + " to end...");
+    std::optional<serial::PortClaim> claim = tk::run_off_gui([&] {
+        const auto until = std::chrono::steady_clock::now() + PORT_WAIT_LIMIT;
+        for (;;) {
+            std::optional<serial::PortClaim> taken = serial::claim_port(usb_port, "the installation");
+            if (taken || std::chrono::steady_clock::now() >= until) return taken;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    if (!claim) log("❌ [USB] " + usb_port + " stays in use by " + user + "; the installation was not started.");
+    return claim;
 }
 
 void HardwareInstaller::execute_installation(const std::string& usb_port) {
-    if (refuse_while_running()) return;
     if (!host_) throw std::logic_error("an installation needs the main window");
-    wait_until_port_is_free(usb_port);
-    RunScope scope(running_, *claims_, usb_port, flash_overlay);
+    std::optional<tk::Operation> operation = tk::begin_operation(INSTALLATION);
+    if (!operation) {
+        log(tk::refusal_line(INSTALLATION, ALREADY_INSTALLING));
+        return;
+    }
+    std::optional<serial::PortClaim> claim = claim_installation_port(usb_port);
+    if (!claim) return;
+    RunScope scope(std::move(*operation), std::move(*claim), flash_overlay);
 
     flash_overlay = std::make_unique<FlashOverlay>(host_->window());
     flash_overlay->phase("init");

@@ -12,6 +12,7 @@
 #include "installer/hardware_installer.h"
 #include "tk/interp.h"
 #include "tk/off_gui.h"
+#include "tk/operation.h"
 #include "ui/kit.h"
 #include "util/convert.h"
 #include "util/random.h"
@@ -76,30 +77,31 @@ void identify_selected_port(const Selector& s, const std::string& display_value,
     }
     const std::string device = it->second;
     // One user per port: a second detection or a running installation would fight over it.
-    const std::shared_ptr<PortClaims> claims = installer.port_claims();
-    if (!claims->try_claim(device)) {
-        installer.log("⚠️ [USB] " + device + " is in use by an identification or installation; nothing was started.");
+    std::optional<serial::PortClaim> claim = serial::claim_port(device, "the identification");
+    if (!claim) {
+        installer.log("⚠️ [USB] " + device + " is in use by " + serial::port_user(device).value_or("another user") +
+                      "; nothing was started.");
         return;
     }
     installer.log("🔍 [USB] Identifiziere Hardware auf " + device + "...");
-    auto worker = [device, claims, log = installer.logger(), pacing = installer.pacing,
-                   reporter = installer.reporter(), window_path = s.port_win.path(),
-                   label_path = status_label.path()] {
+    // Held by the worker until its detection has ended.
+    auto held = std::make_shared<serial::PortClaim>(std::move(*claim));
+    auto worker = [device, held, log = installer.logger(), pacing = installer.pacing, reporter = installer.reporter(),
+                   window_path = s.port_win.path(), label_path = status_label.path()]() mutable {
         std::optional<ChipRecord> record;
         try {
             record = HardwareDetector(log, pacing).detect(device);
         } catch (...) {
-            claims->release(device);
+            held.reset();
             throw;
         }
-        claims->release(device);
+        held.reset();
         if (reporter)
             reporter->post([=](InstallerHost&) { show_identification(window_path, label_path, device, record, log); });
     };
     try {
         start_worker("port identification", std::move(worker));
     } catch (const std::exception& e) {
-        claims->release(device);
         installer.log(std::string("❌ [USB] Identification could not start: ") + e.what());
     }
 }
@@ -181,8 +183,16 @@ std::string port_selector_geometry(int root_x, int root_y, int width, int height
 void HardwareInstaller::open_port_selection_window() {
     if (!host_) throw std::logic_error("the port selector needs the main window");
     const ui::Widget main = host_->window();
-    // Asking lsof about every port may take seconds.
-    std::vector<PortRecord> devices = tk::run_off_gui([this] { return scan_usb_devices(); });
+    // Asking lsof about every port may take seconds; a setup started meanwhile opens no second selector.
+    std::vector<PortRecord> devices;
+    {
+        const std::optional<tk::Operation> scan = tk::begin_operation(PORT_SCAN);
+        if (!scan) {
+            log(tk::refusal_line(INSTALLATION, ALREADY_INSTALLING));
+            return;
+        }
+        devices = tk::run_off_gui([this] { return scan_usb_devices(); });
+    }
     auto s = std::make_shared<Selector>(Selector{*this, main, std::move(devices), {}, ui::StringVar(""), {}, {}});
     std::vector<std::string> display_values;
     for (const PortRecord& record : s->devices) {

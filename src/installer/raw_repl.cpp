@@ -116,14 +116,16 @@ std::string mask_secret(std::string_view text, const std::string& secret) {
 
 Reply judge_reply(std::string_view reply) {
     if (reply.empty()) return {Reply::silent, ""};
+    const bool names_traceback = reply.find("Traceback (most recent call last)") != std::string_view::npos;
     const size_t ok = reply.find("OK");
-    if (ok == std::string_view::npos) return {Reply::refused, last_line(reply)};
+    if (ok == std::string_view::npos) return {Reply::refused, last_line(reply), names_traceback};
     const size_t first = reply.find(RUN, ok + 2);
     const size_t second = first == std::string_view::npos ? first : reply.find(RUN, first + 1);
-    if (second == std::string_view::npos) return {Reply::refused, "an incomplete answer " + bytes_literal(reply)};
+    if (second == std::string_view::npos)
+        return {Reply::refused, "an incomplete answer " + bytes_literal(reply), names_traceback};
     const std::string_view error = reply.substr(first + 1, second - first - 1);
-    if (!blank(error)) return {Reply::refused, last_line(error)};
-    return {Reply::clean, ""};
+    if (!blank(error)) return {Reply::refused, last_line(error), true, true};
+    return {Reply::clean, "", false, true};
 }
 
 }  // namespace korvelt::raw_repl

@@ -34,7 +34,9 @@ std::string mask_secret(std::string_view text, const std::string& secret);
 // How the board answered a command and its Ctrl-D.
 struct Reply {
     enum Kind { clean, silent, refused } kind = silent;
-    std::string line;  // for a refusal: the board's last error line
+    std::string line;        // for a refusal: the board's last error line
+    bool traceback = false;  // the board ran the command and raised an error
+    bool finished = false;   // both closing frames came: nothing more follows
 };
 // A clean answer is "OK", the program's output, 0x04, an empty error part, 0x04.
 Reply judge_reply(std::string_view reply);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "installer/raw_repl.h"
+#include "serial/port_claims.h"
 #include "serial/serial_link.h"
 #include "util/console.h"
 
@@ -18,7 +19,7 @@ std::string read_reply(serial::SerialLink& link, std::chrono::milliseconds limit
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + limit;
     std::string reply;
-    while (reply.size() < 1000 && raw_repl::judge_reply(reply).kind != raw_repl::Reply::clean) {
+    while (reply.size() < 1000 && !raw_repl::judge_reply(reply).finished) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) break;
         reply += link.read_up_to(1000 - reply.size(), std::min(left, std::chrono::milliseconds(20)));
@@ -29,17 +30,30 @@ std::string read_reply(serial::SerialLink& link, std::chrono::milliseconds limit
 }  // namespace
 
 std::optional<std::string> wlan_refusal(std::string_view reply, const std::string& port) {
-    switch (raw_repl::judge_reply(reply).kind) {
-        case raw_repl::Reply::clean: return std::nullopt;
-        case raw_repl::Reply::silent: return "the board on " + port + " did not answer";
-        case raw_repl::Reply::refused: break;
+    const raw_repl::Reply verdict = raw_repl::judge_reply(reply);
+    if (verdict.kind == raw_repl::Reply::clean) return std::nullopt;
+    if (verdict.traceback)
+        return "the board refused wlan.json on " + port + " (its reply is not shown: it may hold the pass phrase)";
+    return "no confirmation from the board on " + port + " within " + std::to_string(WLAN_CONFIRM_SECONDS) + " s";
+}
+
+void give_board_back(serial::SerialLink& link, const Pacing& pacing) {
+    try {
+        link.write(raw_repl::LEAVE_RAW);
+        pacing.pause(0.6);
+        link.write(raw_repl::RUN);  // at the friendly prompt: a soft reset, which starts the program
+    } catch (const serial::SerialError& e) {
+        console::line(std::string("⚠️ [USB] The board could not be given back its program: ") + e.what());
     }
-    return "the board refused wlan.json on " + port + " (its reply is not shown: it may hold the pass phrase)";
 }
 
 void write_wlan_over_usb(const std::string& port, const std::string& ssid, const std::string& key,
                          const Pacing& pacing, const std::function<void(const std::string&)>& log) {
-    serial::SerialLink link(port, {.baud = 115200, .read_timeout = pacing.bound(2.0), .write_timeout = std::nullopt});
+    const std::optional<serial::PortClaim> claim = serial::claim_port(port, "the Wi-Fi provisioning");
+    if (!claim) throw PortInUse(port + " is in use by " + serial::port_user(port).value_or("another user"));
+    serial::SerialLink link(port, {.baud = 115200,
+                                   .read_timeout = pacing.bound(2.0),
+                                   .write_timeout = pacing.bound(BOARD_WRITE_SECONDS)});
     link.discard_input();
     link.discard_output();
     link.write(std::string(raw_repl::INTERRUPT) + std::string(raw_repl::INTERRUPT));
@@ -53,12 +67,15 @@ void write_wlan_over_usb(const std::string& port, const std::string& ssid, const
     pacing.pause(0.5);
     link.write(raw_repl::RUN);
     pacing.pause(1.0);
-    const std::string reply = read_reply(link, pacing.bound(2.0));
+    const std::string reply = read_reply(link, pacing.bound(WLAN_CONFIRM_SECONDS - 1.0));
     const std::optional<std::string> refusal = wlan_refusal(reply, port);
     console::line("RAW Antwort: " + std::to_string(reply.size()) + " Bytes, " +
                   (refusal ? "not the board's confirmation" : "wlan.json written") +
                   " (the reply is not shown: it may hold the pass phrase)");
-    if (refusal) throw std::runtime_error(*refusal);
+    if (refusal) {
+        give_board_back(link, pacing);
+        throw std::runtime_error(*refusal);
+    }
     link.write(raw_repl::RUN);  // at the empty prompt: a soft reset
     pacing.pause(0.6);
     console::line("🔄 [USB] WLAN gespeichert - sende machine.reset()");

@@ -5,24 +5,46 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "serial/serial_link.h"
 #include "util/pacing.h"
 
 namespace korvelt {
 
-// Why the board on `port` did not take the wlan.json command, judged from its reply to it;
-// none when it took it. The reason never quotes the reply, which may hold the pass phrase.
+// How long the board has to confirm the wlan.json command once it was run.
+inline constexpr int WLAN_CONFIRM_SECONDS = 3;
+
+// Why the board on `port` did not confirm the wlan.json command, judged from its reply to it;
+// none when it did. Only a traceback is a refusal: any other answer did not finish within
+// the wait, and the board may yet store the file. The reason never quotes the reply, which
+// may hold the pass phrase.
 std::optional<std::string> wlan_refusal(std::string_view reply, const std::string& port);
 
-// The exchange on `port` (115200 8N1, DTR and RTS up, reads wait 2 s, writes as long as
-// they need): interrupt, raw REPL, the wlan.json command and its run; only when the board
-// answers that it wrote the file, a soft reset and machine.reset(). `log` gets the studio's
-// log lines. Throws serial::SerialError when the port cannot be opened or goes away, and
-// std::runtime_error with wlan_refusal's reason when the board did not take the file; the
-// port is closed in every case.
+// A board left in its raw REPL after an answer that was not the confirmation gets its
+// program back: out of the raw REPL (Ctrl-B) and a soft reset (Ctrl-D). Nothing else is
+// written; a port that fails meanwhile is left as it is.
+void give_board_back(serial::SerialLink& link, const Pacing& pacing);
+
+// Writes within this long each (the installation's bound for a board's link): a board that
+// stopped reading ends the exchange instead of holding it.
+inline constexpr double BOARD_WRITE_SECONDS = 5.0;
+
+// The exchange on `port` (115200 8N1, DTR and RTS up, reads wait 2 s, writes within 5 s):
+// interrupt, raw REPL, the wlan.json command and its run; when the board answers that it
+// wrote the file, a soft reset and machine.reset(), else give_board_back. `log` gets the
+// studio's log lines. The port is claimed for the exchange: throws PortInUse when another
+// user holds it (nothing is written), serial::SerialError when the port cannot be opened or
+// goes away, and std::runtime_error with wlan_refusal's reason when the board did not
+// confirm the file; the port is closed in every case.
 void write_wlan_over_usb(const std::string& port, const std::string& ssid, const std::string& key,
                          const Pacing& pacing, const std::function<void(const std::string&)>& log);
+
+class PortInUse : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 }  // namespace korvelt

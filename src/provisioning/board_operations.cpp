@@ -7,6 +7,7 @@
 #include "provisioning/device_management.h"
 #include "tk/events.h"
 #include "tk/off_gui.h"
+#include "tk/operation.h"
 #include "ui/widget.h"
 #include "util/console.h"
 
@@ -14,10 +15,15 @@ namespace korvelt {
 
 namespace {
 
-// One request to the board at a time; a second is refused with a warn line.
-std::optional<SingleRun::Scope> begin_board_request(SingleRun& requests, DeviceManagementHost& app) {
-    auto run = requests.begin();
-    if (!run) app.log_message("⚠️ [SYSTEM] The board is still being asked; wait for its answer.", "warn");
+const std::string BOARD_REQUEST = "The board request";
+
+// One request to the board at a time, as the studio's one long operation; a second is
+// refused with a warn line.
+std::optional<tk::Operation> begin_board_request(DeviceManagementHost& app) {
+    std::optional<tk::Operation> run = tk::begin_operation(BOARD_REQUEST);
+    if (!run)
+        app.log_message(
+            tk::refusal_line(BOARD_REQUEST, "⚠️ [SYSTEM] The board is still being asked; wait for its answer."), "warn");
     return run;
 }
 
@@ -46,8 +52,15 @@ void DeviceManagement::refresh_device_state() {
         console::line("📡 Kein Controller IP vorhanden");
         return;
     }
-    const auto run = begin_board_request(board_request_, app_);
-    if (!run) return;
+    // Started by a timer, not a click: while the studio is busy it waits for its turn.
+    std::optional<tk::Operation> run = tk::begin_operation(BOARD_REQUEST);
+    if (!run) {
+        std::weak_ptr<DeviceManagement*> weak = self_;
+        tk::when_free([weak] {
+            if (auto self = weak.lock()) (*self)->refresh_device_state();
+        });
+        return;
+    }
     const BoardIdentityReply identity = tk::run_off_gui([&] { return fetch_board_identity(*address); });
     if (!identity.ok) {
         console::line("❌ DEVICE STATE ERROR: " + identity.error);
@@ -64,7 +77,7 @@ void DeviceManagement::soft_reset() {
         app_.log_message("❌ No controller IP available.", "err");
         return;
     }
-    const auto run = begin_board_request(board_request_, app_);
+    const auto run = begin_board_request(app_);
     if (!run) return;
     app_.log_message("⚡ Sending reboot command to " + *address + "...", "info");
     const ResetOutcome outcome =

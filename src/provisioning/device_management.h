@@ -10,7 +10,6 @@
 
 #include "ui/label.h"
 #include "util/host_reporter.h"
-#include "util/single_run.h"
 
 namespace korvelt {
 
@@ -47,7 +46,8 @@ public:
     // Closes `win` (already gone is fine) and reads the board's identity 200 ms later.
     void refresh_after_close(const std::string& win);
     // The board's identity and network into the studio; the outcome only on standard output.
-    // The request (at most 3 s) waits with the window answering.
+    // The request (at most 3 s) waits with the window answering; while another long
+    // operation runs it waits for that one's end.
     void refresh_device_state();
     // The USB installation in repair mode.
     void repair_firmware();
@@ -69,7 +69,6 @@ private:
     DeviceManagementHost& app_;
     std::shared_ptr<DeviceManagement*> self_;  // handlers and timers keep it weakly
     std::shared_ptr<HostReporter<DeviceManagementHost>> reporter_;
-    SingleRun board_request_;
 };
 
 }  // namespace korvelt

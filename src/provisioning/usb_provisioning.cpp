@@ -7,6 +7,7 @@
 #include "installer/usb_scan.h"
 #include "installer/wlan_over_usb.h"
 #include "tk/interp.h"
+#include "tk/operation.h"
 #include "util/ascii.h"
 #include "util/console.h"
 #include "util/convert.h"
@@ -49,23 +50,29 @@ std::string provisioning_port(const std::optional<std::string>& selected_port, c
 }
 
 void HardwareNetworkManager::run_usb_prov(const std::string& ssid, const std::string& key) {
-    state_->provisioning = true;  // until the restart, or a failure
+    std::optional<tk::Operation> operation = tk::begin_operation(WIFI_PROVISIONING);
+    if (!operation) {
+        app_.log_message(tk::refusal_line(WIFI_PROVISIONING, ALREADY_PROVISIONING), "warn");
+        return;
+    }
+    // Held until the restart, or ended by the failure, before it is told: whoever reads of
+    // the failure may start again at once.
+    auto running = std::make_shared<std::optional<tk::Operation>>(std::move(operation));
     const std::optional<std::string> selected = app_.selected_port();  // read here, on the GUI thread
-    const std::shared_ptr<State> state = state_;
     const LinkReporterPtr reporter = reporter_;
     const Pacing pacing = provisioning_pacing;
     const auto replace = replace_process;
 
     // Every failure ends here: the port is closed, the studio and the dialog stay, and the
     // user may try again.
-    auto fail = [state, reporter, key](const std::string& error) {
+    auto fail = [reporter, key, running](const std::string& error) {
+        running->reset();
         const std::string shown = raw_repl::mask_secret(error, key);
         console::line("❌ [CRITICAL] Injektion gescheitert: " + shown);
         reporter->log("❌ [USB] WLAN provisioning failed: " + shown, "err");
         reporter->post([shown](ControllerLinkHost& host) {
             host.show_error("WLAN Provisioning Error", "The board's Wi-Fi could not be set over USB:\n" + shown);
         });
-        state->provisioning = false;
     };
 
     // The restart runs on the GUI thread, so the hide is done before the process goes.
@@ -93,6 +100,9 @@ void HardwareNetworkManager::run_usb_prov(const std::string& ssid, const std::st
             pacing.pause(10.0);
             reporter->log("🔄 [USB] Starte App Hot-Reload...");
             reporter->post(restart);
+        } catch (const PortInUse& e) {
+            running->reset();
+            reporter->log("⚠️ [USB] " + std::string(e.what()) + ": nothing was sent to the board.", "warn");
         } catch (const std::exception& e) {
             fail(e.what());
         }
@@ -100,7 +110,7 @@ void HardwareNetworkManager::run_usb_prov(const std::string& ssid, const std::st
     try {
         start_worker("WLAN provisioning", run);
     } catch (...) {
-        state_->provisioning = false;
+        running->reset();
         throw;
     }
 }

@@ -9,6 +9,7 @@
 #include "provisioning/credential_store.h"
 #include "provisioning/wifi_record.h"
 #include "tk/callbacks.h"
+#include "tk/operation.h"
 #include "ui/kit.h"
 #include "util/convert.h"
 
@@ -20,6 +21,7 @@ struct HardwareNetworkManager::WifiDialog {
     std::weak_ptr<HardwareNetworkManager*> manager;
     ui::Widget main_window;
     ui::Toplevel popup;
+    ui::ComboBox network_box;
     bool handed_over = false;
 };
 
@@ -112,7 +114,15 @@ void HardwareNetworkManager::open_wifi_popup() {
                                       {"border_color", "#22223A"}});
     combo_ssid.set(WIFI_SCAN_PLACEHOLDER);
     combo_ssid.pack({{"pady", {0, 15}}});
-    action_button(popup, "📡 SCAN NETWORKS", "#0066FF", "white", self_, &HardwareNetworkManager::refresh_wifi_list)
+    d->network_box = combo_ssid;
+    // This dialog's own scan: its names come back here, never to a later dialog.
+    ui::Button(popup, {{"text", "📡 SCAN NETWORKS"},
+                       {"font", {"Consolas", 11, "bold"}},
+                       {"fg_color", "#0066FF"},
+                       {"text_color", "white"},
+                       {"command", [manager = std::weak_ptr<HardwareNetworkManager*>(self_), weak] {
+                            if (auto self = manager.lock()) (*self)->scan_into(weak);
+                        }}})
         .pack({{"pady", 5}});
     field_label(popup, "WPA2 Pre-Shared Key (Passwort):");
     entry_key = ui::Entry(popup, {{"show", "*"},
@@ -132,6 +142,15 @@ void HardwareNetworkManager::open_wifi_popup() {
     });
 }
 
+void HardwareNetworkManager::fill_network_box(const std::weak_ptr<WifiDialog>& dialog,
+                                              const std::vector<std::string>& names) {
+    const std::shared_ptr<WifiDialog> d = dialog.lock();
+    if (!d || !d->network_box.winfo_exists()) return;  // closed meanwhile: the names are dropped
+    // Names come from anyone's radio: they reach Tk as list words, never as script.
+    d->network_box.configure({{"values", ui::StringList(names)}});
+    d->network_box.set(names.front());
+}
+
 CredentialStore& HardwareNetworkManager::credentials() {
     if (!credential_store) credential_store = make_credential_store();
     return *credential_store;
@@ -147,8 +166,8 @@ void HardwareNetworkManager::send_provisioning() {
     const std::string ssid = py_strip(combo_ssid.get());
     const std::string key = py_strip(entry_key.get());
     if (ssid.empty() || ssid == WIFI_SCAN_PLACEHOLDER) return;
-    if (!installer_callback && state_->provisioning) {
-        app_.log_message("⚠️ [USB] A WLAN provisioning is already running; wait for the board's restart.", "warn");
+    if (!installer_callback && tk::busy_with()) {  // nothing is sent, nothing remembered
+        app_.log_message(tk::refusal_line(WIFI_PROVISIONING, ALREADY_PROVISIONING), "warn");
         return;
     }
     remember_wifi(config_path, credentials(), ssid, key);

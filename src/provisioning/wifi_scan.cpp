@@ -5,6 +5,7 @@
 
 #include "controller/hardware_network_manager.h"
 #include "tk/off_gui.h"
+#include "tk/operation.h"
 #include "util/console.h"
 #include "util/convert.h"
 #include "util/process.h"
@@ -173,28 +174,24 @@ std::vector<std::string> HardwareNetworkManager::scan_wifi_networks() const {
     return scan_with_system_tool(wifi_scan_timeout);
 }
 
-void HardwareNetworkManager::refresh_wifi_list() {
-    // Both outlive this manager, which may go while the scan runs.
-    const std::shared_ptr<State> state = state_;
-    const std::weak_ptr<HardwareNetworkManager*> alive = self_;
-    const auto run = state->wifi_scan.begin();
+void HardwareNetworkManager::refresh_wifi_list() { scan_into(latest_dialog_); }
+
+void HardwareNetworkManager::scan_into(const std::weak_ptr<WifiDialog>& dialog) {
+    const std::optional<tk::Operation> run = tk::begin_operation(WIFI_SCAN, owner_operation);
     if (!run) {
-        app_.log_message("⚠️ [WLAN] A network scan is already running; wait for its list.", "warn");
+        app_.log_message(tk::refusal_line(WIFI_SCAN, ALREADY_SCANNING), "warn");
         return;
     }
     console::line("🔥 WLAN SCAN BUTTON gedrückt");
+    // The manager may go while the scan runs; only its dialog is used afterwards.
     const std::vector<std::string> names =
         tk::run_off_gui([limit = wifi_scan_timeout] { return scan_with_system_tool(limit); });
-    if (alive.expired()) return;
     console::line("📡 Gefundene Netzwerke: " + names_for_line(names));
     if (names.empty()) {
         console::line("⚠️ Keine WLAN Netzwerke gefunden");
         return;
     }
-    if (!combo_ssid.winfo_exists()) return;
-    // Names come from anyone's radio: they reach Tk as list words, never as script.
-    combo_ssid.configure({{"values", ui::StringList(names)}});
-    combo_ssid.set(names.front());
+    fill_network_box(dialog, names);
 }
 
 }  // namespace korvelt

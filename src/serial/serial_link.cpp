@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace korvelt::serial {
 
@@ -120,8 +121,30 @@ std::string SerialLink::read_available() {
     }
 }
 
-void SerialLink::drain() {
-    if (tcdrain(fd_) != 0 && errno != EINTR) throw SerialError(device_ + ": " + std::strerror(errno));
+namespace {
+
+int terminal_output_queue(int fd) {
+    int queued = 0;
+    return ioctl(fd, TIOCOUTQ, &queued) == 0 ? queued : -1;
+}
+
+}  // namespace
+
+// Polled rather than tcdrain(), which waits without a bound for a board that stopped reading.
+void SerialLink::drain(std::chrono::milliseconds limit) {
+    const OutputQueue queue = settings_.output_queue ? settings_.output_queue : terminal_output_queue;
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        const int queued = queue(fd_);
+        if (queued < 0) throw SerialError(device_ + ": " + std::strerror(errno));
+        if (queued == 0) return;
+        if (Clock::now() >= deadline)
+            throw SerialError(device_ + ": " + std::to_string(queued) + " bytes still waiting to leave after " +
+                              std::to_string(limit.count()) + " ms; the board stopped reading");
+        pollfd p{fd_, POLLOUT, 0};
+        if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR))) throw SerialError(device_ + ": the port went away");
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(millis_until(deadline), 10)));
+    }
 }
 
 void SerialLink::discard_input() { tcflush(fd_, TCIFLUSH); }

@@ -15,6 +15,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The bytes written to the port that have not left it yet; -1 when unknown.
+using OutputQueue = int (*)(int fd);
+
 struct SerialSettings {
     int baud = 115200;
     // How long read() waits for its count.
@@ -23,6 +26,8 @@ struct SerialSettings {
     std::optional<std::chrono::milliseconds> write_timeout;
     // DTR and RTS are raised on opening, as USB boards expect, unless this is false.
     bool raise_modem_lines = true;
+    // How drain() reads the output queue; none: the terminal's own count (tests stand in).
+    OutputQueue output_queue = nullptr;
 };
 
 class SerialLink {
@@ -45,8 +50,9 @@ public:
     std::string read(size_t count) { return read_up_to(count, settings_.read_timeout); }
     // What has arrived, without waiting.
     std::string read_available();
-    // Waits until everything written has left the port.
-    void drain();
+    // Waits until everything written has left the port, for at most `limit`; throws
+    // SerialError when bytes are still waiting then (a board that stopped reading).
+    void drain(std::chrono::milliseconds limit);
     // Drops what has arrived and not been read.
     void discard_input();
     // Drops what was written and has not left yet.

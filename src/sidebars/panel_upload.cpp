@@ -6,6 +6,7 @@
 #include "net/controller_protocol.h"
 #include "sidebars/right_sidebar.h"
 #include "tk/off_gui.h"
+#include "tk/operation.h"
 #include "util/console.h"
 #include "util/json_text.h"
 
@@ -23,9 +24,12 @@ Json panel_upload_array(const Mode& mode) {
 
 // The request takes at most the endpoint's 0.4 s.
 void RightProControlSidebar::execute_hardware_upload() {
-    const auto run = panel_upload_.begin();
+    const std::string PANEL_UPLOAD = "The panel upload";
+    const std::optional<tk::Operation> run = tk::begin_operation(PANEL_UPLOAD);
     if (!run) {
-        app.log_message("⚠️ [PANEL-UPLOAD] An upload is already running; wait for its answer.", "warn");
+        app.log_message(
+            tk::refusal_line(PANEL_UPLOAD, "⚠️ [PANEL-UPLOAD] An upload is already running; wait for its answer."),
+            "warn");
         return;
     }
     if (!app.has_project()) {

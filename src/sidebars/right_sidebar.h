@@ -13,7 +13,6 @@
 #include "ui/frame.h"
 #include "ui/hover.h"
 #include "ui/label.h"
-#include "util/single_run.h"
 
 namespace korvelt {
 
@@ -98,7 +97,6 @@ private:
     void build_template_box();
     void build_bio_block();
     bool box_hover_help_ = false;  // bound at the first seasonal-light click
-    SingleRun panel_upload_;        // the upload waits with the window answering
 };
 
 }  // namespace korvelt

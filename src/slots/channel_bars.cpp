@@ -5,6 +5,7 @@
 #include "slots/bar_figures.h"
 #include "tk/callbacks.h"
 #include "tk/interp.h"
+#include "tk/operation.h"
 #include "ui/font.h"
 #include "ui/palette.h"
 #include "util/convert.h"
@@ -239,6 +240,10 @@ void ChannelBarsWidget::set_row_color(int ch, const std::string& color) {
 
 void ChannelBarsWidget::_pick_color(int ch) {
     if (!choose_color) return;
+    if (tk::busy_with()) {  // the chooser waits, and would hold the running operation until it closed
+        if (host_) host_->log_message(tk::refusal_line("The colour choice"), "warn");
+        return;
+    }
     const std::optional<std::string> chosen = choose_color(rows.at(ch).color, "Farbe Kanal " + std::to_string(ch + 1));
     if (chosen) set_row_color(ch, *chosen);
 }

@@ -24,6 +24,7 @@ public:
     virtual std::string current_lang() const = 0;
     // The day editor shows the levels; repaint it if there is one.
     virtual void redraw_editor() = 0;
+    virtual void log_message(const std::string& message, const std::string& level) = 0;
 };
 
 class ChannelBarsWidget {

@@ -12,6 +12,7 @@
 #include "ui/button.h"
 #include "ui/entry.h"
 #include "ui/frame.h"
+#include "tk/operation.h"
 #include "ui/input_dialog.h"
 #include "ui/label.h"
 #include "util/console.h"
@@ -116,6 +117,10 @@ void copy_mode(SlotsHost& host) {
 void rename_mode(SlotsHost& host) {
     const ModePtr mode = host.active_mode();
     if (!mode) return;
+    if (tk::busy_with()) {  // its dialog would hold the running operation until it closed
+        host.log_message(tk::refusal_line("The rename"), "warn");
+        return;
+    }
     ui::InputDialog dialog({{"title", "Rename Profile"}, {"text", "Rename profile '" + mode->name + "' to:"}});
     const std::optional<std::string> typed = dialog.get_input();
     if (!typed) return;

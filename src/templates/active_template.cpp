@@ -3,6 +3,7 @@
 #include "dialogs/messagebox.h"
 #include "net/controller_protocol.h"
 #include "tk/off_gui.h"
+#include "tk/operation.h"
 #include "ui/button.h"
 #include "ui/frame.h"
 #include "ui/label.h"
@@ -11,7 +12,6 @@
 #include "ui/window.h"
 #include "util/console.h"
 #include "util/convert.h"
-#include "util/single_run.h"
 
 namespace korvelt {
 
@@ -25,25 +25,23 @@ std::string listed(const std::vector<std::string>& names) {
     return out + "]";
 }
 
-// The list and the activation wait for the controller with the window answering; one of them
-// at a time.
-SingleRun& template_requests() {
-    static SingleRun requests;
-    return requests;
+// The list, the activation and the deletion ask the controller as the studio's one long
+// operation; the first two wait for it with the window answering.
+const std::string TEMPLATE_REQUEST = "The template request";
+
+std::optional<tk::Operation> begin_request(TemplatesHost& host) {
+    std::optional<tk::Operation> request = tk::begin_operation(TEMPLATE_REQUEST);
+    if (!request)
+        host.log_message(tk::refusal_line(TEMPLATE_REQUEST, "⚠️ [TEMPLATES] The controller is still being asked "
+                                                            "about its templates; wait for its answer."),
+                         "warn");
+    return request;
 }
 
 // One request to the controller, the window answering meanwhile.
 template <class Exchange>
 net::ControllerReply ask_controller(Exchange exchange) {
-    const auto run = template_requests().begin();
     return tk::run_off_gui(exchange);
-}
-
-bool refuse_while_asking(TemplatesHost& host) {
-    if (!template_requests().running()) return false;
-    host.log_message("⚠️ [TEMPLATES] The controller is still being asked about its templates; wait for its answer.",
-                     "warn");
-    return true;
 }
 
 // The stored templates; none when the controller cannot be asked or answers anything else.
@@ -70,11 +68,13 @@ void confirm(TemplatesHost& host, const std::string& address, const ui::StringVa
         dialogs::showwarning("NO SELECTION", "⚠️ Please select a template.", host.window());
         return;
     }
-    if (refuse_while_asking(host)) return;
+    std::optional<tk::Operation> request = begin_request(host);
+    if (!request) return;
     console::line("⭐ ACTIVE TEMPLATE: " + name);
     const net::HttpResponse reply = ask_controller([&] {
         return net::controller_exchange(net::SET_ACTIVE_TEMPLATE, address, net::template_choice_body(name));
     });
+    request.reset();
     if (!reply.answered) {
         console::line("❌ ACTIVE SET ERROR: " + reply.error);
         dialogs::showerror("CONNECTION ERROR", reply.error, host.window());
@@ -93,11 +93,13 @@ void confirm(TemplatesHost& host, const std::string& address, const ui::StringVa
 }  // namespace
 
 void open_active_template_selector(TemplatesHost& host) {
-    if (refuse_while_asking(host)) return;
+    std::optional<tk::Operation> request = begin_request(host);
+    if (!request) return;
     console::line("🟣 [ACTIVE TEMPLATE] Öffne Auswahl");
     const std::string address = host.controller_address();  // the choice goes where the list came from
     console::line("🌐 TEMPLATE API IP: " + address);
     const net::TemplateList list = fetch_templates(address);
+    request.reset();
     console::line("==============================\nDEBUG BEFORE CHECK\ntemplates = " + listed(list.names) +
                   "\nactive_template = " + list.active.value_or("None") + "\n==============================");
     if (list.names.empty()) {
@@ -165,6 +167,8 @@ void show_template_activated(const ui::Widget& main_window, const std::string& n
 }
 
 void confirm_delete_active_template(TemplatesHost& host) {
+    // Under the list's and the activation's guard; its question would wait under theirs.
+    if (!begin_request(host)) return;
     const bool yes = dialogs::askyesno(
         "⚠️ Delete Active Template",
         "Do you really want to delete the active template from the Vantor board?\n\nThe current aquarium profile will be "

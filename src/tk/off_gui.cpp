@@ -1,5 +1,6 @@
 #include "tk/off_gui.h"
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <system_error>
@@ -9,6 +10,22 @@
 #include "tk/interp.h"
 
 namespace korvelt::tk {
+
+namespace {
+
+std::atomic<int> g_waits{0};  // counted on the GUI thread, read from any
+
+// Counts one wait for as long as it lasts.
+struct CountedWait {
+    CountedWait() { ++g_waits; }
+    ~CountedWait() { --g_waits; }
+    CountedWait(const CountedWait&) = delete;
+    CountedWait& operator=(const CountedWait&) = delete;
+};
+
+}  // namespace
+
+int waits_under_way() { return g_waits; }
 
 void run_beside_events(const std::function<void()>& work) {
     if (!initialized() || !on_gui_thread()) {
@@ -35,7 +52,10 @@ void run_beside_events(const std::function<void()>& work) {
         work();
         return;
     }
-    wait_until([&] { return outcome->done; });
+    {
+        CountedWait counted;
+        wait_until([&] { return outcome->done; });
+    }
     worker.join();
     if (outcome->error) std::rethrow_exception(outcome->error);
 }

@@ -17,6 +17,9 @@ namespace korvelt::tk {
 // caller waits).
 void run_beside_events(const std::function<void()>& work);
 
+// How many of those waits are under way on the GUI thread now (nested ones count each).
+int waits_under_way();
+
 // The same, returning what `work` returns.
 template <class Work>
 auto run_off_gui(Work&& work) -> std::invoke_result_t<Work&> {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tk/operation.h"
 #include "ui/button.h"
 #include "ui/entry.h"
 #include "ui/frame.h"
@@ -25,6 +26,7 @@ InputDialog::InputDialog(const Options& options) : title_("Input") {
 std::optional<std::string> InputDialog::get_input() {
     if (asked_) return answer_;
     asked_ = true;
+    if (tk::busy_with()) return answer_;  // waiting here would hold that operation; callers say so
     Root root;
     Toplevel win(root, {{"fg_color", theme::SURFACE}});
     win.title(title_);

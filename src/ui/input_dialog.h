@@ -1,7 +1,8 @@
 #pragma once
 // A modal dialog asking for one line of text. Options: title, text (the prompt).
 // get_input() shows it (once) and waits, with timers running, until the user confirms
-// (OK or Return) or cancels (Cancel, Escape or closing the window).
+// (OK or Return) or cancels (Cancel, Escape or closing the window). While a long operation
+// runs (tk/operation.h) it is not shown and answers as cancelled.
 
 #include <optional>
 #include <string>

@@ -7,6 +7,7 @@
 #include "dialogs/box_style.h"
 #include "dialogs/messagebox.h"
 #include "support/tk_fixture.h"
+#include "tk/operation.h"
 #include "ui/frame.h"
 
 using namespace korvelt;
@@ -110,6 +111,32 @@ TEST_F(MessageBoxTest, ShowFunctionsReturnAfterOk) {
         show("Saved", "Profile written.", {});
         EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
     }
+}
+
+// While a long operation runs, waiting for a box's OK would hold the operation's next step:
+// a notice is shown and the caller goes on, a question is not asked.
+TEST_F(MessageBoxTest, DuringALongOperationANoticeDoesNotWaitAndAQuestionIsNotAsked) {
+    ui::Toplevel dialog(parent);
+    tk::call({"update"});
+    ASSERT_TRUE(dialog.grab_set());
+    const std::optional<tk::Operation> running = tk::begin_operation("The installation");
+    const auto start = std::chrono::steady_clock::now();
+    dialogs::showerror("Upload Error", "The scripts could not be uploaded.", dialog);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    const ui::Toplevel box = find_box(dialog);
+    ASSERT_FALSE(box.is_null());
+    EXPECT_EQ(tk::call({"grab", "current"}), box.path());
+    find_button(box, "OK").invoke();
+    EXPECT_EQ(tk::call({"grab", "current"}), dialog.path());  // handed back as the box goes
+
+    bool asked = false;
+    when_box_opens(dialog, [&](ui::Toplevel b) {
+        asked = true;
+        find_button(b, "YES").invoke();
+    }, nullptr, 10);
+    EXPECT_FALSE(askyesno("Overwrite?", "Replace the saved profile?", dialog));
+    pump(300);
+    EXPECT_FALSE(asked);
 }
 
 TEST_F(MessageBoxTest, CentresOverTheParentItIsGiven) {

@@ -249,7 +249,8 @@ TEST_F(BoardUpload, EveryBoardOrPortFaultEndsInUploadErrorWithTheStudioRunning) 
          },
          port + ": write timed out after "},
         {"wlan.json refused", with_wifi("refuse wlan.json"), wlan_refused},
-        {"wlan.json answered unframed, with the command's echo", with_wifi("garble wlan.json"), wlan_refused},
+        {"wlan.json answered unframed, with the command's echo", with_wifi("garble wlan.json"),
+         "no confirmation from the board on " + port + " within 3 s"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,6 +277,13 @@ TEST_F(BoardUpload, EveryBoardOrPortFaultEndsInUploadErrorWithTheStudioRunning) 
         EXPECT_FALSE(installer->flash_overlay);
         EXPECT_FALSE(restart_offered());
         EXPECT_TRUE(studio_runs());
+        // A board still on the port and reading is out of its raw REPL and soft-reset: its
+        // program runs.
+        if (c.name != "port missing" && c.name != "port vanishes" && c.name != "write time-out") {
+            std::string now;
+            for (int i = 0; i < 100 && !(now = b.state()).starts_with("friendly 1"); ++i) tk::pump_until([] { return false; }, 20ms);
+            EXPECT_EQ(now, "friendly 1");
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include "installer/port_selector.h"
+#include "serial/port_claims.h"
 #include "support/event_loop_gaps.h"
 #include "support/esptool_scenario.h"
 #include "support/fake_firmware_service.h"
@@ -127,7 +128,7 @@ TEST_F(Installation, IdentifyShowsTheChipOnceAndALateResultIsDropped) {
     EXPECT_EQ(status.cget("text").str(), "✅ ESP32-D0WD\n   MAC: 24:0A:C4:12:AB:CD");
     EXPECT_EQ(status.cget("text_color").str(), "#00FF66");
     EXPECT_EQ(count_in_new_log("🔍 [USB] Identifiziere Hardware auf " + p.path(0) + "..."), 1u);
-    EXPECT_EQ(count_in_new_log("⚠️ [USB] " + p.path(0) + " is in use by an identification or installation"), 1u);
+    EXPECT_EQ(count_in_new_log("⚠️ [USB] " + p.path(0) + " is in use by the identification; nothing was started."), 1u);
     EXPECT_EQ(count_in_new_log("✅ [USB] ESP32-D0WD MAC: 24:0A:C4:12:AB:CD erkannt"), 1u);
     EXPECT_EQ(esptool_runs().size(), 1u);
 
@@ -143,7 +144,7 @@ TEST_F(Installation, IdentifyShowsTheChipOnceAndALateResultIsDropped) {
     set("KORVELT_TEST_ESPTOOL_CHIP", "d0wd");
     press(row_button(radios[0]));
     selector().destroy();
-    ASSERT_TRUE(tk::pump_until([&] { return !installer->port_claims()->held(p.path(0)); }, 8s));
+    ASSERT_TRUE(tk::pump_until([&] { return !serial::port_user(p.path(0)).has_value(); }, 8s));
     tk::pump_until([] { return false; }, 200ms);
     EXPECT_EQ(count_in_new_log("✅ [USB] ESP32-D0WD MAC"), 1u);
 }
@@ -340,7 +341,7 @@ TEST_F(Installation, EveryBadEndingIsClearAndLeavesNoOverlay) {
         }
         EXPECT_FALSE(installer->success);
         EXPECT_FALSE(installer->flash_overlay);
-        EXPECT_FALSE(installer->port_claims()->held(p.path(0)));
+        EXPECT_FALSE(serial::port_user(p.path(0)).has_value());
         EXPECT_TRUE(studio_runs());
         while (env.size() > env_before) env.pop_back();
     }

@@ -86,28 +86,34 @@ TEST(MaskSecret, EveryFormOfThePassPhraseIsHidden) {
     EXPECT_EQ(mask_secret("nothing secret", ""), "nothing secret");
 }
 
-TEST(JudgeReply, OnlyTheRawReplsCleanFramingPasses) {
+TEST(JudgeReply, OnlyTheRawReplsCleanFramingPassesAndOnlyARaisedErrorIsATraceback) {
     struct Case {
         std::string reply;
         Reply::Kind kind;
         std::string line;
+        bool traceback, finished;
     };
     const std::vector<Case> cases{
-        {"OK\x04\x04>", Reply::clean, ""},
-        {"OKprinted\r\n\x04\x04>", Reply::clean, ""},
-        {"", Reply::silent, ""},
+        {"OK\x04\x04>", Reply::clean, "", false, true},
+        {"OKprinted\r\n\x04\x04>", Reply::clean, "", false, true},
+        {"", Reply::silent, "", false, false},
         {"OK\x04Traceback (most recent call last):\r\n  File \"<stdin>\", line 2, in <module>\r\nOSError: [Errno 28] "
          "ENOSPC\r\n\x04>",
-         Reply::refused, "OSError: [Errno 28] ENOSPC"},
+         Reply::refused, "OSError: [Errno 28] ENOSPC", true, true},
         {"OK\x04Traceback (most recent call last):\r\nSyntaxError: invalid syntax\r\n\x04>", Reply::refused,
-         "SyntaxError: invalid syntax"},
-        {"\r\n>>> garbage", Reply::refused, ">>> garbage"},
-        {"OK\x04", Reply::refused, "an incomplete answer b'OK\\x04'"},
+         "SyntaxError: invalid syntax", true, true},
+        {"\r\n>>> garbage", Reply::refused, ">>> garbage", false, false},
+        {"OK\x04", Reply::refused, "an incomplete answer b'OK\\x04'", false, false},
+        // The error part begun but not closed within the wait: still the board's traceback.
+        {"OK\x04Traceback (most recent call last):\r\n", Reply::refused,
+         "an incomplete answer b'OK\\x04Traceback (most recent call last):\\r\\n'", true, false},
     };
     for (const Case& c : cases) {
         const Reply r = judge_reply(c.reply);
         EXPECT_EQ(r.kind, c.kind) << bytes_literal(c.reply);
         EXPECT_EQ(r.line, c.line) << bytes_literal(c.reply);
+        EXPECT_EQ(r.traceback, c.traceback) << bytes_literal(c.reply);
+        EXPECT_EQ(r.finished, c.finished) << bytes_literal(c.reply);
     }
 }
 

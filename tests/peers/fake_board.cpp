@@ -9,13 +9,15 @@
 //   answer <text>    what follows each echoed line from now on; \r, \n and \\ are escapes
 //   echo on|off      echo received lines (on at start)
 //   dump             "received <hex>" of every byte received so far, then ok
+//   state            "state raw|friendly <soft reboots>" of the MicroPython board, then ok
 // With "repl <folder>" it plays MicroPython instead (micropython_board.h), writing the files
 // it is sent into the folder; then "repl <fault> <value>" sets one of its faults:
 //   silent on|off, answers <n> (then silent), vanish <n> (the port goes after n commands; 0: now),
 //   refuse <board file> (a traceback), garble <board file> (its command answered "OK" and
 //   its own echo, with no closing frame), leave <ms>|never [<link>] (on its reset the port
 //   goes, as a native-USB chip's does, and comes back after ms at the link), banner full|micropython|none|split, rate <n>
-//   (reads n bytes a second, in tenths; 0: at once), slow on|off (rate 640, so writes back up)
+//   (reads n bytes a second, in tenths; 0: at once), slow on|off (rate 640, so writes back up),
+//   late <ms> (each command's answer comes that much later; 0: at once)
 
 #include <fcntl.h>
 #include <poll.h>
@@ -218,6 +220,8 @@ int main(int argc, char** argv) {
                 std::string when;
                 words >> when >> g_return_link;
                 g_return_ms = when == "never" ? -2 : std::stoi(when);
+            } else if (what == "late") {
+                g_board.late_ms = std::stoi(value);
             } else if (what == "refuse") {
                 g_board.refuse_file = value;
             } else if (what == "slow") {
@@ -234,6 +238,9 @@ int main(int argc, char** argv) {
             }
         } else if (word == "dump") {
             say("received " + hex_text(g_received));
+        } else if (word == "state") {
+            say(std::string("state ") + (g_board.in_raw_repl() ? "raw " : "friendly ") +
+                std::to_string(g_board.soft_reboots));
         } else {
             say("error unknown command " + word);
             continue;

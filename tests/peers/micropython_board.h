@@ -21,7 +21,9 @@ public:
     int vanish_after = -1;         // commands answered before the port goes; -1: never
     std::string refuse_file;       // a board file whose command gets a traceback
     std::string garble_file;       // a board file whose command is answered "OK" and its own echo, unframed
+    int late_ms = 0;               // the answer to each command comes this much later
     int commands = 0;              // commands run so far
+    int soft_reboots = 0;          // Ctrl-D at the friendly prompt: the program starts again
 
     // Writes the board's answer; `later` writes after a pause (the second half of a split
     // banner); `vanish` takes the port away.
@@ -32,6 +34,8 @@ public:
     // takes the port away and says the banner once it is back.
     std::function<bool()> leaves_on_reset;
     std::function<void(const std::string&)> reenumerate;
+
+    bool in_raw_repl() const { return raw_; }
 
     void feed(char c) {
         if (raw_) {
@@ -53,6 +57,11 @@ private:
             raw_ = true;
             command_.clear();
             answer("raw REPL; CTRL-B to exit\r\n>");
+        } else if (c == '\x04') {
+            ++soft_reboots;
+            line_.clear();
+            answer("MPY: soft reboot\r\nMicroPython v1.22.2 on 2024-02-22; Generic ESP32 module with ESP32\r\n🐠 "
+                   "Korvelt controller online\r\n");
         } else if (c == '\r' || c == '\n') {
             if (line_.empty()) return;
             answer(line_ + "\r\n");
@@ -90,7 +99,11 @@ private:
             }
             const std::string error = run(command_);
             command_.clear();
-            answer("OK\x04" + error + "\x04>");
+            if (late_ms > 0) {
+                if (!silent) later("OK\x04" + error + "\x04>", std::chrono::milliseconds(late_ms));
+            } else {
+                answer("OK\x04" + error + "\x04>");
+            }
             if (vanish_after >= 0 && commands >= vanish_after) vanish();
         } else {
             command_ += c;

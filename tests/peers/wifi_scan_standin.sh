@@ -5,6 +5,7 @@
 #   (unset)  prints the file $KORVELT_TEST_WIFI_OUTPUT byte for byte (nothing without it)
 #   fail     says why on standard error and exits 8
 #   hang     no answer for a minute
+# $KORVELT_TEST_WIFI_DELAY seconds (if set) pass before any answer.
 if [ -n "$KORVELT_TEST_WIFI_LOG" ]; then
     printf '%s\n' "$*" >> "$KORVELT_TEST_WIFI_LOG"
 fi
@@ -12,6 +13,7 @@ case "$*" in
     "-t -f SSID device wifi list" | "wlan show networks" | "-s") ;;
     *) echo "wifi stand-in: unexpected arguments: $*" >&2; exit 2 ;;
 esac
+[ -n "$KORVELT_TEST_WIFI_DELAY" ] && sleep "$KORVELT_TEST_WIFI_DELAY"
 case "$KORVELT_TEST_WIFI_MODE" in
     fail) echo "Error: NetworkManager is not running." >&2; exit 8 ;;
     hang) sleep 60 ;;

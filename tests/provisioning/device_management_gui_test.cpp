@@ -159,30 +159,27 @@ TEST_F(ManagementWindow, ActionButtonsCloseTheWindowBeforeTheyAct) {
     EXPECT_EQ(fake->requests("/api/reset").size(), 1u);
 }
 
-TEST_F(ManagementWindow, ASlowBoardKeepsTheWindowAnsweringAndASecondRequestIsRefused) {
+// A second reboot pressed while the board is asked is refused. A refresh (started by its
+// timer, not a click) that finds the reboot running waits for its turn; it used to be dropped.
+TEST_F(ManagementWindow, ASlowBoardKeepsTheWindowAnsweringASecondRebootIsRefusedAndARefreshWaitsItsTurn) {
     fake->command("delay /api/reset 700");
     fake->command("delay /api/hardware_id 700");
     fake->command(R"(reply /api/hardware_id 200 {"hardware_id": "kv-2", "ssid": "Reef"})");
     const std::string refused = "log warn ⚠️ [SYSTEM] The board is still being asked; wait for its answer.";
-    const struct {
-        const char* what;
-        std::function<void()> request;
-        std::string outcome;
-    } cases[] = {
-        {"reboot", [this] { management.soft_reset(); }, "log ok ✅ Controller reboot initiated."},
-        {"refresh", [this] { management.refresh_device_state(); }, "identity kv-2|Reef"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        host.clear();
-        tk::after(250, [&] { c.request(); });  // pressed again while the board is asked
-        const EventLoopGaps gaps;
-        c.request();
-        EXPECT_LT(gaps.longest(), EventLoopGaps::LIMIT);
-        EXPECT_EQ(host.events(refused).size(), 1u);
-        EXPECT_EQ(host.events(c.outcome).size(), 1u) << ::testing::PrintToString(host.events());
-    }
+    host.clear();
+    tk::after(250, [&] { management.soft_reset(); });
+    tk::after(300, [&] { management.refresh_device_state(); });
+    const EventLoopGaps gaps;
+    management.soft_reset();
+    EXPECT_LT(gaps.longest(), EventLoopGaps::LIMIT);
+    EXPECT_EQ(host.events(refused).size(), 1u);
+    EXPECT_EQ(host.events("log ok ✅ Controller reboot initiated.").size(), 1u);
+    EXPECT_TRUE(host.events("identity").empty());
+    ASSERT_TRUE(tk::pump_until([&] { return !host.events("identity kv-2|Reef").empty(); }, 5s))
+        << ::testing::PrintToString(host.events());
+    EXPECT_EQ(host.events(refused).size(), 1u);  // the refresh waited without a word
     EXPECT_EQ(fake->requests("/api/reset").size(), 1u);
+    EXPECT_EQ(fake->requests("/api/hardware_id").size(), 1u);
     fake->reset();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 
 #include "controller/hardware_network_manager.h"
 #include "installer/raw_repl.h"
@@ -84,13 +85,16 @@ TEST_F(UsbProvisioning, WritesWlanJsonResetsTheBoardAndRestartsTheStudio) {
 }
 
 // Only the board's own confirmation counts: silence, another device on the port, a
-// traceback or a garbled answer ends in the error, with the board left as it was and no
-// restart. No text quotes the reply, whatever the pass phrase holds.
-TEST_F(UsbProvisioning, AnythingButTheBoardsConfirmationEndsInTheErrorWithoutRestart) {
+// traceback, a garbled or a late answer ends in the error, with no restart. Only the
+// traceback is a refusal; the rest did not finish within the wait. Either way the board
+// leaves its raw REPL and is soft-reset, so its program runs again, and nothing more is
+// written. No text quotes the reply, whatever the pass phrase holds.
+TEST_F(UsbProvisioning, AnythingButTheBoardsConfirmationEndsInTheErrorAndGivesTheBoardItsProgramBack) {
     FakeBoard other{scratch / "ttyUSB3"};  // a device that only echoes its lines
     const std::string port = board.link().string();
     const std::string refused =
         "the board refused wlan.json on " + port + " (its reply is not shown: it may hold the pass phrase)";
+    const std::string unconfirmed = "no confirmation from the board on " + port + " within 3 s";
     // Each holds "Zq7" and "Xw9" around what an escaping could change: a leak in any form shows them.
     const std::vector<std::string> keys = {"Zq7'Xw9", "Zq7\"Xw9", "Zq7\\Xw9", "Zq7\xc3\xbcXw9", "Zq7%xXw9", "Zq7[exec x]Xw9"};
     struct Case {
@@ -98,15 +102,16 @@ TEST_F(UsbProvisioning, AnythingButTheBoardsConfirmationEndsInTheErrorWithoutRes
         std::function<void()> arrange;
         std::string reason;
         std::vector<std::string> keys;  // the replies that could quote the command get every key
+        bool stored = false;            // the late board stores the file after all
     };
     const Case cases[] = {
-        {"silent", [&] { board.fault("silent on"); }, "the board on " + port + " did not answer", {keys[0]}},
+        {"silent", [&] { board.fault("silent on"); }, unconfirmed, {keys[0]}},
         {"another device", [&] { host.installer_port = other.link().string(); },
-         "the board refused wlan.json on " + other.link().string() +
-             " (its reply is not shown: it may hold the pass phrase)",
-         {keys[0]}},
+         "no confirmation from the board on " + other.link().string() + " within 3 s", {keys[0]}},
         {"traceback", [&] { board.fault("refuse wlan.json"); }, refused, keys},
-        {"unframed OK with an echo", [&] { board.fault("garble wlan.json"); }, refused, keys},
+        {"unframed OK with an echo", [&] { board.fault("garble wlan.json"); }, unconfirmed, keys},
+        // 3.5 s for the board is 0.35 s at the test's pace, past the 0.3 s the exchange waits.
+        {"late", [&] { board.fault("late 350"); }, unconfirmed, {keys[0]}, true},
     };
     for (const Case& c : cases) {
         for (const std::string& key : c.keys) {
@@ -114,10 +119,14 @@ TEST_F(UsbProvisioning, AnythingButTheBoardsConfirmationEndsInTheErrorWithoutRes
             board.fault("silent off");
             board.fault("refuse none");
             board.fault("garble none");
+            board.fault("late 0");
+            std::filesystem::remove(scratch / "board" / "wlan.json");
             host.installer_port = port;
             host.clear();
             c.arrange();
             const std::string sent_before = board.received();
+            const std::string state_before = board.state();
+            const int reboots_before = std::stoi(state_before.substr(state_before.find(' ') + 1));
             ::testing::internal::CaptureStdout();
             ::testing::internal::CaptureStderr();
             manager.run_usb_prov("Reef", key);
@@ -129,12 +138,21 @@ TEST_F(UsbProvisioning, AnythingButTheBoardsConfirmationEndsInTheErrorWithoutRes
                       (std::vector<std::string>{"log err ❌ [USB] WLAN provisioning failed: " + c.reason}));
             EXPECT_TRUE(host.events("log info 🎉").empty());
             EXPECT_TRUE(launches.empty());
-            // The board was not reset: its last input is the command's run.
-            const std::string sent = board.received().substr(sent_before.size());
             if (host.installer_port == port) {
-                EXPECT_EQ(sent.substr(sent.size() - 1), "\x04");
+                // Out of the raw REPL and soft-reset, and nothing after: no machine.reset().
+                const std::string expected = "friendly " + std::to_string(reboots_before + 1);
+                std::string now;
+                for (int i = 0; i < 100 && (now = board.state()) != expected; ++i) std::this_thread::sleep_for(20ms);
+                EXPECT_EQ(now, expected);
+                const std::string sent = board.received().substr(sent_before.size());
+                ASSERT_GE(sent.size(), 2u);
+                EXPECT_EQ(sent.substr(sent.size() - 2), "\x02\x04");
+                EXPECT_EQ(sent.find("machine.reset()"), std::string::npos);
             }
-            EXPECT_EQ(sent.find("machine.reset()"), std::string::npos);
+            if (c.stored) {
+                std::this_thread::sleep_for(300ms);
+                EXPECT_TRUE(std::filesystem::exists(scratch / "board" / "wlan.json"));
+            }
             for (const std::string& text : host.events()) EXPECT_EQ(text.find("Zq7"), std::string::npos) << text;
             EXPECT_EQ(printed.find("Zq7"), std::string::npos) << printed;
         }

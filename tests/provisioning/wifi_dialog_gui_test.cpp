@@ -161,6 +161,30 @@ TEST_F(WifiDialog, ASilentScanToolKeepsTheWindowAnsweringAndASecondPressIsRefuse
     EXPECT_EQ(manager->combo_ssid.cget("values").strings(), ui::StringList{WIFI_SCAN_PLACEHOLDER});
 }
 
+// Before, the list of a scan whose dialog had closed went into the next dialog, beside the
+// pass phrase of the network that dialog had remembered.
+TEST_F(WifiDialog, AScanLandsOnlyInTheDialogThatAskedForIt) {
+    write_file(scratch / ".wifi_config.json", R"({"ssid": "HomeNet"})");
+    store->secrets = {{"HomeNet", "home-key"}};
+    write_file(scratch / "scan.txt", "Neighbour\n");
+    ScopedEnv output("KORVELT_TEST_WIFI_OUTPUT", (scratch / "scan.txt").string());
+    ScopedEnv slow("KORVELT_TEST_WIFI_DELAY", "0.6");
+    manager->open_wifi_popup();
+    ASSERT_TRUE(tk::pump_until([] { return dialog().state() == "normal"; }, 2s));
+    ui::Toplevel first = dialog();
+    tk::after(150, [first]() mutable { first.destroy(); });
+    tk::after(250, [this] { manager->open_wifi_popup(); });
+    press(find_button(first, "📡 SCAN NETWORKS"));  // returns once the scan has ended
+    ASSERT_TRUE(tk::pump_until([] { return !dialog().is_null() && dialog().state() == "normal"; }, 2s));
+    EXPECT_EQ(manager->combo_ssid.get(), "HomeNet");
+    EXPECT_EQ(manager->combo_ssid.cget("values").strings(), ui::StringList{WIFI_SCAN_PLACEHOLDER});
+    EXPECT_EQ(manager->entry_key.get(), "home-key");
+
+    // The dialog that asked, still standing, gets the names.
+    press(find_button(dialog(), "📡 SCAN NETWORKS"));
+    EXPECT_EQ(manager->combo_ssid.get(), "Neighbour");
+}
+
 TEST_F(WifiDialog, ClosingItTellsTheOpenerOnceAndLeavesInertFollowers) {
     for (int round = 1; round <= 3; ++round) {
         manager->open_wifi_popup();

@@ -20,4 +20,11 @@ std::string FakeBoard::received() {
     return "";
 }
 
+std::string FakeBoard::state() {
+    const std::string prefix = "state ";
+    for (const std::string& line : peer_.command("state"))
+        if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+    return "";
+}
+
 }  // namespace korvelt::testing

@@ -21,10 +21,13 @@ public:
     // MicroPython from now on: the files it is sent land in `folder`.
     void play_micropython(const std::filesystem::path& folder) { peer_.command("repl " + folder.string()); }
     // One of its faults: "silent on", "answers 2", "vanish 1", "refuse boot.py",
-    // "banner split", "slow on".
+    // "banner split", "slow on", "late 3500".
     void fault(const std::string& setting) { peer_.command("repl " + setting); }
     // Every byte the studio wrote to the port so far.
     std::string received();
+    // The MicroPython board's prompt ("raw" or "friendly") and its soft reboots so far, as
+    // "friendly 1".
+    std::string state();
 
 private:
     std::filesystem::path link_;

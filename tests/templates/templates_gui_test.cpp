@@ -290,13 +290,23 @@ TEST_F(Templates, ASlowControllerKeepsTheWindowAnsweringAndASecondPressIsRefused
     script("delay /api/set_active_template 700");
     const std::string refused = "⚠️ [TEMPLATES] The controller is still being asked about its templates";
     tk::after(250, [] { press(app->btn_set_active); });
+    // The deletion of the active template is under the same guard: no question, no request.
+    bool question = false;
+    tk::after(300, [] { press(app->btn_clear_hw); });
+    tk::after(400, [&question] {
+        const ui::Toplevel box = window_titled(app->root, "⚠️ Delete Active Template");
+        question = !box.is_null();
+        if (question) send_wm_delete(box);
+    });
     EventLoopGaps listing;
     press(app->btn_set_active);
     EXPECT_LT(listing.longest(), EventLoopGaps::LIMIT);
     ui::Toplevel window = selector();
     ASSERT_FALSE(window.is_null());
     EXPECT_EQ(all_of<ui::RadioButton>(window).size(), 2u);
-    EXPECT_EQ(count_in_new_log(refused), 1u);
+    EXPECT_EQ(count_in_new_log(refused), 2u);
+    EXPECT_FALSE(question);
+    EXPECT_TRUE(fake->requests("/api/delete_active_template").empty());
 
     const ui::Button confirm = find_button(window, "◉ SET ACTIVE TEMPLATE");
     tk::after(250, [confirm] { press(confirm); });
@@ -305,7 +315,7 @@ TEST_F(Templates, ASlowControllerKeepsTheWindowAnsweringAndASecondPressIsRefused
     EXPECT_LT(activating.longest(), EventLoopGaps::LIMIT);
     EXPECT_FALSE(window.winfo_exists());
     EXPECT_FALSE(window_titled(app->root, "SYSTEM").is_null());
-    EXPECT_EQ(count_in_new_log(refused), 2u);
+    EXPECT_EQ(count_in_new_log(refused), 3u);
     EXPECT_EQ(fake->requests("/api/templates").size(), 1u);
     EXPECT_EQ(fake->requests("/api/set_active_template").size(), 1u);
     fake->reset();
