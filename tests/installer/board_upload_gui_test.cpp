@@ -181,6 +181,8 @@ TEST_F(BoardUpload, ABoardThatLeavesTheBusOnItsResetIsWaitedFor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.leave);
         fake_board.reset();
+        // A link the last board left behind may lead to another test's terminal of that number.
+        fs::remove(renamed);
         board().fault(c.leave);
         pace(TEST_PACE);
         installer->repair_mode = true;

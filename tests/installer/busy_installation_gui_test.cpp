@@ -144,6 +144,7 @@ TEST_F(BusyInstallation, RepairDuringTheSetupsPortScanOpensNoSecondSelector) {
 // the write's bound instead of waiting on it (and refusing every later setup).
 TEST_F(BusyInstallation, ADrainThatNeverEmptiesFailsTheRunWithinItsBound) {
     fs::remove(scratch / "scenario" / "write_flash.delay");
+    pace(0.3);  // a loaded machine's board still answers the raw REPL in time
     installer->output_queue = [](int) { return 7; };
     const auto start = Clock::now();
     const std::string shown = answer_box([&] { installer->execute_installation(port); });
