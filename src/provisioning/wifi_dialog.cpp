@@ -55,16 +55,16 @@ ui::Label field_label(const ui::Widget& parent, const std::string& text) {
     return label;
 }
 
-// A button that runs one of the manager's methods, while the manager lives.
+// A button that runs `action` on the manager, while the manager lives.
 ui::Button action_button(const ui::Widget& parent, const std::string& text, const std::string& face,
                          const std::string& text_colour, std::weak_ptr<HardwareNetworkManager*> manager,
-                         void (HardwareNetworkManager::*action)()) {
+                         std::function<void(HardwareNetworkManager&)> action) {
     return ui::Button(parent, {{"text", text},
                                {"font", {"Consolas", 11, "bold"}},
                                {"fg_color", face},
                                {"text_color", text_colour},
                                {"command", [manager, action] {
-                                    if (auto self = manager.lock()) ((*self)->*action)();
+                                    if (auto self = manager.lock()) action(**self);
                                 }}});
 }
 
@@ -116,13 +116,8 @@ void HardwareNetworkManager::open_wifi_popup() {
     combo_ssid.pack({{"pady", {0, 15}}});
     d->network_box = combo_ssid;
     // This dialog's own scan: its names come back here, never to a later dialog.
-    ui::Button(popup, {{"text", "📡 SCAN NETWORKS"},
-                       {"font", {"Consolas", 11, "bold"}},
-                       {"fg_color", "#0066FF"},
-                       {"text_color", "white"},
-                       {"command", [manager = std::weak_ptr<HardwareNetworkManager*>(self_), weak] {
-                            if (auto self = manager.lock()) (*self)->scan_into(weak);
-                        }}})
+    action_button(popup, "📡 SCAN NETWORKS", "#0066FF", "white", self_,
+                  [weak](HardwareNetworkManager& m) { m.scan_into(weak); })
         .pack({{"pady", 5}});
     field_label(popup, "WPA2 Pre-Shared Key (Passwort):");
     entry_key = ui::Entry(popup, {{"show", "*"},

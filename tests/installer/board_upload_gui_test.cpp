@@ -282,9 +282,7 @@ TEST_F(BoardUpload, EveryBoardOrPortFaultEndsInUploadErrorWithTheStudioRunning) 
         // A board still on the port and reading is out of its raw REPL and soft-reset: its
         // program runs.
         if (c.name != "port missing" && c.name != "port vanishes" && c.name != "write time-out") {
-            std::string now;
-            for (int i = 0; i < 100 && !(now = b.state()).starts_with("friendly 1"); ++i) tk::pump_until([] { return false; }, 20ms);
-            EXPECT_EQ(now, "friendly 1");
+            EXPECT_EQ(b.state_once("friendly 1"), "friendly 1");
         }
     }
 }

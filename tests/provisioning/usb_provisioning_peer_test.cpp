@@ -141,9 +141,7 @@ TEST_F(UsbProvisioning, AnythingButTheBoardsConfirmationEndsInTheErrorAndGivesTh
             if (host.installer_port == port) {
                 // Out of the raw REPL and soft-reset, and nothing after: no machine.reset().
                 const std::string expected = "friendly " + std::to_string(reboots_before + 1);
-                std::string now;
-                for (int i = 0; i < 100 && (now = board.state()) != expected; ++i) std::this_thread::sleep_for(20ms);
-                EXPECT_EQ(now, expected);
+                EXPECT_EQ(board.state_once(expected), expected);
                 const std::string sent = board.received().substr(sent_before.size());
                 ASSERT_GE(sent.size(), 2u);
                 EXPECT_EQ(sent.substr(sent.size() - 2), "\x02\x04");

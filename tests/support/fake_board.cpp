@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace korvelt::testing {
 
 FakeBoard::FakeBoard(std::filesystem::path link)
@@ -25,6 +27,16 @@ std::string FakeBoard::state() {
     for (const std::string& line : peer_.command("state"))
         if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
     return "";
+}
+
+std::string FakeBoard::state_once(const std::string& expected, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string now = state();
+    while (now != expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        now = state();
+    }
+    return now;
 }
 
 }  // namespace korvelt::testing

@@ -2,6 +2,7 @@
 // Runs the fake USB board (tests/peers/fake_board): a pseudo-terminal behind a link named
 // like a serial port, playing the board's interactive prompt, or MicroPython's raw REPL.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -28,6 +29,9 @@ public:
     // The MicroPython board's prompt ("raw" or "friendly") and its soft reboots so far, as
     // "friendly 1".
     std::string state();
+    // The state once it is `expected` (the board reads what was written a moment later), or
+    // the last one seen when `limit` has passed.
+    std::string state_once(const std::string& expected, std::chrono::milliseconds limit = std::chrono::seconds(2));
 
 private:
     std::filesystem::path link_;
