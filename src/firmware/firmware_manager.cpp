@@ -50,9 +50,9 @@ std::optional<std::string> expected_sha256(const Json& firmware) {
     return it->is_string() ? it->get<std::string>() : dump_for_message(*it);
 }
 
-// Why a cached file is not the entry's image: not an image, or a size, checksum or digest
-// other than the catalogue's.
-std::optional<std::string> cached_image_failure(const fs::path& file, const Json& firmware) {
+// Why a file, cached or just downloaded, is not the entry's image: not an image, or a size,
+// checksum or digest other than the catalogue's.
+std::optional<std::string> image_failure_for_entry(const fs::path& file, const Json& firmware) {
     if (auto why = image_check_failure(file, expected_sha256(firmware))) return why;
     const auto analysis = firmware.find("analysis");
     if (analysis == firmware.end() || !analysis->is_object()) return std::nullopt;
@@ -77,6 +77,14 @@ std::optional<std::string> cached_image_failure(const fs::path& file, const Json
 }
 
 }  // namespace
+
+// Images were once cached straight in the cache folder, for every chip alike; such a copy
+// is never used again once the same file is cached under its chip's folder.
+void FirmwareManager::remove_flat_copy(const std::string& file) const {
+    std::error_code ec;
+    const fs::path flat = cache_dir / file;
+    if (fs::is_regular_file(fs::symlink_status(flat, ec))) fs::remove(flat, ec);
+}
 
 FirmwareManager::FirmwareManager(fs::path base, FirmwareLog log_to, ui::Widget owner)
     : base_dir(std::move(base)), logger(std::move(log_to)), parent(std::move(owner)), cache_dir(firmware_cache_folder()) {
@@ -109,7 +117,8 @@ std::optional<Json> FirmwareManager::load_online_database() const {
     request.follow_redirects = true;
     const net::HttpResponse response = tk::run_off_gui([&] { return net::http_exchange(request); });
     try {
-        if (!response.answered) throw std::runtime_error(response.error);
+        // An answer whose body was not taken (too large) says why in its error.
+        if (!response.answered || !response.error.empty()) throw std::runtime_error(response.error);
         if (response.status < 200 || response.status > 299)
             throw std::runtime_error("the server answered HTTP " + std::to_string(response.status));
         Json document = parse_json(response.body);
@@ -144,7 +153,6 @@ std::optional<fs::path> FirmwareManager::download_firmware(const Json& firmware,
         log("❌ [FIRMWARE] Invalid firmware data");
         return std::nullopt;
     }
-    const std::optional<std::string> sha256 = expected_sha256(firmware);
     const fs::path folder = cache_dir / mcu;  // one chip's image is never taken for another's
     try {
         fs::create_directories(folder);
@@ -155,9 +163,10 @@ std::optional<fs::path> FirmwareManager::download_firmware(const Json& firmware,
 
     std::error_code ec;
     if (fs::exists(fs::symlink_status(target, ec))) {
-        const std::optional<std::string> why = cached_image_failure(target, firmware);
+        const std::optional<std::string> why = image_failure_for_entry(target, firmware);
         if (!why) {
             log("✅ [FIRMWARE] Already cached: " + *file);
+            remove_flat_copy(*file);
             return target;
         }
         // A broken or foreign file is replaced by a fresh download.
@@ -166,7 +175,7 @@ std::optional<fs::path> FirmwareManager::download_firmware(const Json& firmware,
 
     log("⬇️ [FIRMWARE] Downloading " + *file);
     const fs::path part = tk::run_off_gui([&] { return fetch_into_folder(*url, folder, download_limits); });
-    if (const std::optional<std::string> why = image_check_failure(part, sha256)) {
+    if (const std::optional<std::string> why = image_failure_for_entry(part, firmware)) {
         fs::remove(part, ec);
         log("❌ [FIRMWARE] Image check failed: " + *why);
         throw DownloadError("the downloaded image " + *file + " failed its check: " + *why);
@@ -178,6 +187,7 @@ std::optional<fs::path> FirmwareManager::download_firmware(const Json& firmware,
         throw DownloadError("cannot store the image as '" + target.string() + "': " + why);
     }
     log("✅ [FIRMWARE] Download complete: " + target.string());
+    remove_flat_copy(*file);
     return target;
 }
 

@@ -43,11 +43,13 @@ public:
     // running and no grab, until the selector window is gone.
     std::optional<Json> open_firmware_selector(const Json& controller) override;
     // The checked image of the entry for the chip `mcu`, as <cache>/<mcu>/<file>: a cached
-    // file is taken only when its size and checksum are the catalogue's (its analysis's
-    // image_size and checksum, and sha256, where given), else it is fetched anew. Nothing
-    // (logged) for an entry without a usable "url" or "file", or an mcu that is no plain
-    // name. Throws DownloadError when the image cannot be fetched, written or fails its
-    // check; no file is left then.
+    // file, and a fresh download before it is cached, is taken only when its size and
+    // checksum are the catalogue's (its analysis's image_size and checksum, and sha256,
+    // where given); a cached file that is not is fetched anew. A copy of the same file in
+    // the old flat layout (<cache>/<file>) is then removed. Nothing (logged) for an entry
+    // without a usable "url" or "file", or an mcu that is no plain name. Throws
+    // DownloadError when the image cannot be fetched, written or fails its check; no
+    // downloaded file is left then.
     std::optional<std::filesystem::path> download_firmware(const Json& firmware, const std::string& mcu) override;
     std::filesystem::path cache_folder() const override { return cache_dir; }
 
@@ -63,6 +65,9 @@ public:
     // The installation's road into the cache (catalogue, selector, download); failures are
     // logged and leave the cache as it was.
     void download_firmware_from_server(const std::string& chip_type);
+
+private:
+    void remove_flat_copy(const std::string& file) const;
 };
 
 }  // namespace korvelt

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "firmware/firmware_manager.h"
 #include "support/fake_firmware_service.h"
+#include "support/firmware_image.h"
 #include "support/scoped_env.h"
 #include "support/tk_fixture.h"
 #include "util/json_text.h"
@@ -86,6 +88,8 @@ TEST_F(FirmwarePeerTest, ACatalogueThatCannotBeReadGivesOneLine) {
     const Case cases[] = {
         {"not JSON", "<html>", [] {}, ""},
         {"not UTF-8", "{\"controllers\": {\"esp32\xff\": {}}}", [] {}, ""},
+        {"larger than 4 MiB", R"({"pad": ")" + std::string(4u << 20, ' ') + R"("})", [] {},
+         "the reply is larger than 4194304 bytes"},
         {"an untrusted certificate", "{}", [] { unsetenv("KORVELT_CA_BUNDLE"); }, ""},
         {"no server set", "{}", [] { unsetenv("KORVELT_FIRMWARE_DB_HOST"); }, "no firmware database server is set"},
         {"a host that is more than a host", "{}", [] { setenv("KORVELT_FIRMWARE_DB_HOST", "127.0.0.6/other?", 1); },
@@ -143,6 +147,80 @@ TEST_F(FirmwarePeerTest, ADigestInTheCatalogueMustMatch) {
                          "❌ [FIRMWARE] Image check failed: its SHA-256 differs from the catalogue's"}));
     EXPECT_EQ(service.requests().size(), 2u);
     EXPECT_EQ(cached(), std::vector<std::string>{"s3.bin"}) << "the failed download left nothing";
+}
+
+// The catalogue's size and checksum (what its annotator writes) hold for a fresh download
+// as for a cached file: an image other than the listed one is neither cached nor flashed.
+TEST_F(FirmwarePeerTest, TheCataloguesSizeAndChecksumHoldForADownloadAsForACachedFile) {
+    const std::string image = one_segment_image("micropython");
+    service.serve("/s3.bin", image);
+    char checksum[8];
+    std::snprintf(checksum, sizeof checksum, "0x%02x", *image_checksum(image));
+    const std::string size_differs = "its size differs from the catalogue's";
+    const std::string checksum_differs = "its checksum differs from the catalogue's";
+    struct Case {
+        const char* what;
+        Json analysis;  // null: none
+        std::optional<std::string> failure;
+    };
+    const Case cases[] = {
+        {"neither given", nullptr, std::nullopt},
+        {"both match", {{"image_size", image.size()}, {"checksum", checksum}}, std::nullopt},
+        {"size differs", {{"image_size", image.size() - 1}, {"checksum", checksum}}, size_differs},
+        {"checksum differs", {{"image_size", image.size()}, {"checksum", "0x00"}}, checksum_differs},
+    };
+    for (const bool cached_before : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(cached_before ? "cached: " : "fresh: ") + c.what);
+            fs::remove_all(chip_cache);
+            if (cached_before) {
+                fs::create_directories(chip_cache);
+                write_file(chip_cache / "s3.bin", image);
+            }
+            Json listed = entry("s3.bin", "/s3.bin");
+            if (!c.analysis.is_null()) listed["analysis"] = c.analysis;
+            lines.clear();
+            std::optional<fs::path> path;
+            std::string error;
+            try {
+                path = manager.download_firmware(listed, "esp32s3");
+            } catch (const DownloadError& e) {
+                error = e.what();
+            }
+            std::vector<std::string> expected;
+            if (cached_before && !c.failure) {
+                expected = {"✅ [FIRMWARE] Already cached: s3.bin"};
+            } else {
+                if (cached_before) expected.push_back("❌ [FIRMWARE] Image check failed: s3.bin: " + *c.failure);
+                expected.push_back("⬇️ [FIRMWARE] Downloading s3.bin");
+                expected.push_back(c.failure ? "❌ [FIRMWARE] Image check failed: " + *c.failure
+                                             : "✅ [FIRMWARE] Download complete: " + (chip_cache / "s3.bin").string());
+            }
+            EXPECT_EQ(lines, expected);
+            EXPECT_EQ(path, c.failure ? std::nullopt : std::optional<fs::path>(chip_cache / "s3.bin"));
+            EXPECT_EQ(error, c.failure ? "the downloaded image s3.bin failed its check: " + *c.failure : "");
+            // A fresh image that fails is not kept; a cached one stays as it was.
+            EXPECT_EQ(cached(), cached_before || !c.failure ? std::vector<std::string>{"s3.bin"}
+                                                             : std::vector<std::string>{});
+        }
+    }
+}
+
+// A copy in the old flat layout is removed once the same file stands in its chip's folder,
+// whether it was downloaded there or found there; other files are left alone.
+TEST_F(FirmwarePeerTest, AnImageCachedInTheOldFlatLayoutIsRemoved) {
+    service.serve("/s3.bin", IMAGE);
+    write_file(cache / "s3.bin", IMAGE);
+    write_file(cache / "other.bin", IMAGE);
+    EXPECT_EQ(manager.download_firmware(entry("s3.bin", "/s3.bin"), "esp32s3"), chip_cache / "s3.bin");
+    EXPECT_FALSE(fs::exists(cache / "s3.bin"));
+
+    write_file(cache / "s3.bin", IMAGE);
+    EXPECT_EQ(manager.download_firmware(entry("s3.bin", "/s3.bin"), "esp32s3"), chip_cache / "s3.bin");
+    EXPECT_EQ(lines.back(), "✅ [FIRMWARE] Already cached: s3.bin");
+    EXPECT_FALSE(fs::exists(cache / "s3.bin"));
+    EXPECT_TRUE(fs::exists(cache / "other.bin"));
+    EXPECT_EQ(read_file(chip_cache / "s3.bin"), IMAGE);
 }
 
 TEST_F(FirmwarePeerTest, AFailedDownloadLeavesNoImage) {

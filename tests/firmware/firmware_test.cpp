@@ -9,6 +9,7 @@
 #include "firmware/firmware_manager.h"
 #include "firmware/image_download.h"
 #include "firmware/image_info.h"
+#include "support/firmware_image.h"
 #include "support/scoped_env.h"
 #include "support/tk_fixture.h"
 #include "util/ascii.h"
@@ -221,18 +222,6 @@ TEST_F(ManagerTest, UnusableEntriesAreRefusedWithoutARequest) {
         EXPECT_EQ(lines, std::vector<std::string>{"❌ [FIRMWARE] Invalid firmware data"}) << mcu;
     }
     EXPECT_TRUE(fs::is_empty(cache));
-}
-
-// An image of one segment whose checksum byte closes its 16-byte block, as esptool writes it.
-std::string one_segment_image(const std::string& data) {
-    std::string image = std::string("\xE9\x01\x02\x20", 4) + std::string(20, '\0');
-    const auto length = static_cast<unsigned>(data.size());
-    image += std::string(4, '\0') + std::string{static_cast<char>(length & 0xFF), static_cast<char>(length >> 8), 0, 0};
-    image += data;
-    while (image.size() % 16 != 15) image += '\0';
-    unsigned sum = 0xEF;
-    for (const char c : data) sum ^= static_cast<unsigned char>(c);
-    return image + static_cast<char>(sum);
 }
 
 TEST(ImageChecksum, TheSegmentsXoredWithTheSeed) {
