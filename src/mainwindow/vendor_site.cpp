@@ -34,6 +34,7 @@ bool open_vendor_site() {
         start_worker("browser", [browser, address = *url] {
             ProcessOptions options;
             options.ends_with_studio = false;  // the user's browser outlives the studio
+            options.discard_output = true;     // and may say as much as it likes
             const ProcessResult result = run_process({browser, address}, options);
             if (!result.started) console::line("[System] The browser did not start: " + result.error);
         });

@@ -135,6 +135,11 @@ public:
         if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0) return info.si_pid != 0;
         return errno == ECHILD;  // reaped behind our back (SIGCHLD ignored): nothing to wait for
     }
+    void wait_until_ended() const {
+        siginfo_t info{};
+        while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+        }
+    }
     int reap() {
         if (listed_) {
             // Off the list while still unreaped, so its group id cannot have been reused.
@@ -279,16 +284,23 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     std::vector<char*> env_ptrs = c_strings(env);
 
     const bool feed_stdin = !options.stdin_text.empty();
+    const bool read_output = !options.discard_output;
     Pipe out_pipe, err_pipe, in_pipe;
-    if (!make_pipe(out_pipe) || (!options.merge_stderr && !make_pipe(err_pipe)) || (feed_stdin && !make_pipe(in_pipe)))
+    if ((read_output && !make_pipe(out_pipe)) || (read_output && !options.merge_stderr && !make_pipe(err_pipe)) ||
+        (feed_stdin && !make_pipe(in_pipe)))
         return not_started(std::string("cannot start ") + argv[0] + ": " + std::strerror(errno));
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (feed_stdin) posix_spawn_file_actions_adddup2(&actions, in_pipe.read.get(), 0);
     else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe.write.get(), 1);
-    posix_spawn_file_actions_adddup2(&actions, options.merge_stderr ? out_pipe.write.get() : err_pipe.write.get(), 2);
+    if (read_output) {
+        posix_spawn_file_actions_adddup2(&actions, out_pipe.write.get(), 1);
+        posix_spawn_file_actions_adddup2(&actions, options.merge_stderr ? out_pipe.write.get() : err_pipe.write.get(), 2);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
     if (options.cwd) posix_spawn_file_actions_addchdir_np(&actions, options.cwd->c_str());
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
@@ -322,7 +334,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
         sigpipe_guard.emplace();
         set_nonblocking(in_pipe.write.get());
     }
-    set_nonblocking(out_pipe.read.get());
+    if (out_pipe.read.open()) set_nonblocking(out_pipe.read.get());
     if (err_pipe.read.open()) set_nonblocking(err_pipe.read.get());
 
     LineSplitter lines(options.on_line);
@@ -358,7 +370,12 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
         if (out_pipe.read.open()) fds[count++] = {out_pipe.read.get(), POLLIN, 0};
         if (err_pipe.read.open()) fds[count++] = {err_pipe.read.get(), POLLIN, 0};
         if (in_pipe.write.open()) fds[count++] = {in_pipe.write.get(), POLLOUT, 0};
-        // With every pipe closed only the exit is left to wait for: look again soon.
+        // With every pipe closed only the exit is left to wait for: with nothing else to
+        // watch, until it comes; else look again soon.
+        if (count == 0 && deadline == Clock::time_point::max() && !options.stop_on_interrupt) {
+            child.wait_until_ended();
+            continue;
+        }
         if (count == 0) wait = std::min(wait, milliseconds(10));
         int ready = ::poll(fds, count, static_cast<int>(wait.count()));
         if (ready <= 0) continue;

@@ -41,6 +41,10 @@ struct ProcessOptions {
     // The studio's ending ends the child's group too (end_running_children); false for a
     // program the user keeps, such as a browser.
     bool ends_with_studio = true;
+    // For a program the studio only starts and never reads (a browser): its standard
+    // output and error go to /dev/null, so no output bound applies and nothing it writes
+    // later can meet a closed pipe. `out` and `err` stay empty.
+    bool discard_output = false;
 };
 
 // More output than this on either stream ends the child: none of the programs the studio

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +29,7 @@ protected:
         setenv("KORVELT_VENDOR_URL", "http://127.0.0.1:18084/", 1);
         unsetenv("KORVELT_BROWSER");
         unsetenv("KORVELT_TEST_BROWSER_LOG");
+        unsetenv("KORVELT_TEST_BROWSER_CHATTER");
     }
     // What the stand-in recorded, once it has written it.
     std::string recorded(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
@@ -46,6 +49,28 @@ TEST_F(VendorSite, TheAddressReachesTheBrowserAsItsOneArgument) {
     EXPECT_TRUE(open_vendor_site());
     EXPECT_EQ(recorded(), "1\n" + url + "\n");
     EXPECT_FALSE(fs::exists(dir / "x"));
+}
+
+// The studio never reads the browser: what it writes goes nowhere and is never too much,
+// so a browser that talks a lot on its console stays open.
+TEST_F(VendorSite, AChattyBrowserIsLeftRunning) {
+    setenv("KORVELT_VENDOR_URL", "http://127.0.0.1:18084/", 1);
+    setenv("KORVELT_TEST_BROWSER_CHATTER", "5242880", 1);
+    EXPECT_TRUE(open_vendor_site());
+    const fs::path pid_file = log.string() + ".pid";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!fs::exists(pid_file) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(pid_file));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const pid_t pid = std::stoi(korvelt::testing::read_file(pid_file));
+    std::error_code ec;
+    for (const char* stream : {"1", "2"})
+        EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + stream, ec), "/dev/null") << stream;
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    EXPECT_EQ(::kill(pid, 0), 0) << "the browser was ended";
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
 }
 
 TEST_F(VendorSite, OnlyAWebAddressIsOpened) {
