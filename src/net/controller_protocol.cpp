@@ -36,16 +36,22 @@ std::optional<Json> json_object(std::string_view text) {
     return std::nullopt;
 }
 
+bool is_html_page(const HttpResponse& reply) {
+    if (ascii_lower(reply.content_type).find("text/html") != std::string::npos) return true;
+    const size_t first = reply.body.find_first_not_of(" \t\r\n\f\v");
+    return first != std::string::npos && reply.body[first] == '<';
+}
+
 }  // namespace
 
 ControllerReply controller_exchange(const Endpoint& endpoint, std::string_view address,
                                     std::optional<std::string> json_body) {
     ControllerReply reply;
     static_cast<HttpResponse&>(reply) = http_exchange(controller_request(endpoint, address, std::move(json_body)));
-    if (reply.answered && reply.status == 200 && !json_object(reply.body)) {
+    if (reply.answered && reply.status == 200 && is_html_page(reply)) {
         reply.answered = false;
         reply.foreign = true;
-        reply.error = "no controller at " + std::string(address) + " (its answer is no JSON object)";
+        reply.error = "no controller at " + std::string(address) + " (its answer is an HTML page)";
     }
     return reply;
 }

@@ -44,9 +44,11 @@ inline constexpr Endpoint RESET{"GET", "/api/reset", milliseconds(3000)};
 HttpRequest controller_request(const Endpoint& endpoint, std::string_view address,
                                std::optional<std::string> json_body = std::nullopt);
 
-// An exchange with what should be the controller. A 200 whose body is no JSON object (a
-// router's login page, a captive portal, an empty answer) came from something else: it
-// counts as no answer, `foreign` set and `error` naming the address.
+// An exchange with what should be the controller. A 200 that is an HTML page (a router's
+// login page, a captive portal: a text/html type, or a body starting with "<" after white
+// space) came from something else: it counts as no answer, `foreign` set and `error`
+// naming the address. Any other 200 is the controller's, whatever its body; the readers of
+// members refuse a body without them.
 struct ControllerReply : HttpResponse {
     bool foreign = false;
 };

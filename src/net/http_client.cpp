@@ -176,6 +176,8 @@ HttpResponse http_exchange(const HttpRequest& request) {
     if (code == CURLE_OK) {
         response.answered = true;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+        const char* type = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) response.content_type = type;
     } else if (collected.too_large) {
         response.answered = true;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);

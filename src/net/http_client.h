@@ -56,6 +56,7 @@ struct HttpResponse {
     std::string body;
     std::string error;      // what went wrong when not answered, or why an answer's body was not taken
     bool interrupted = false;
+    std::string content_type;  // the answer's Content-Type header, as sent; empty without one
 };
 
 // Makes the one exchange. Never throws.

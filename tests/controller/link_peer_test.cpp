@@ -98,13 +98,14 @@ TEST_F(ControllerLink, EveryUploadReplyTakesItsOwnPath) {
     }
 }
 
-// A router's login page, a captive portal or an empty answer is no controller, whatever its
-// status: every operation that would report a success names the address instead.
-TEST_F(ControllerLink, AnAnswerThatIsNotTheControllersIsNoSuccess) {
+// A router's login page or a captive portal is no controller, whatever it names: every
+// operation that would report a success names the address instead. Any other 200 is the
+// board's success, whatever its body says.
+TEST_F(ControllerLink, OnlyAnHtmlPageIsAnotherDevicesAnswer) {
     const std::string at = fake->host();
-    const std::string why = "no controller at " + at + " (its answer is no JSON object)";
+    const std::string why = "no controller at " + at + " (its answer is an HTML page)";
     struct Operation {
-        const char* path;
+        std::string path;
         std::function<void()> run;
         std::string line;
     };
@@ -117,18 +118,29 @@ TEST_F(ControllerLink, AnAnswerThatIsNotTheControllersIsNoSuccess) {
         {"/api/delete_schedule", [&] { run_controller_wipe(*manager->reporter(), at); },
          "log err ❌ Connection timeout to ESP32 (" + at + "): Node unreachable."},
     };
+    struct Answer {
+        const char* what;
+        std::vector<std::string> scripts;  // "<path>" stands for the operation's path
+        bool html;
+    };
+    const Answer answers[] = {
+        {"a login page", {"html <path>"}, true},
+        {"an HTML type", {"type <path> text/HTML;charset=utf-8", "reply <path> 200 {\"ok\": true}"}, true},
+        {"a page of no type", {"type <path> application/json", "reply <path> 200  \t<!DOCTYPE html>"}, true},
+        {"an empty body", {"reply <path> 200"}, false},
+        {"plain text", {"type <path> text/plain", "reply <path> 200 stored"}, false},
+        {"JSON of another shape", {"reply <path> 200 [1, 2]"}, false},
+    };
     for (const Operation& op : operations) {
-        for (const std::string& answer : {std::string("html ") + op.path, "reply " + std::string(op.path) + " 200",
-                                          "reply " + std::string(op.path) + " 200 [1, 2]",
-                                          "reply " + std::string(op.path) + " 200 null"}) {
+        for (const Answer& answer : answers) {
+            SCOPED_TRACE(op.path + ": " + answer.what);
             fake->reset();
-            fake->command(answer);
+            for (std::string script : answer.scripts) fake->command(script.replace(script.find("<path>"), 6, op.path));
             host.clear();
             op.run();
-            ASSERT_TRUE(host.wait_for("ring READY")) << answer;
-            const auto errors = host.events("log err");
-            EXPECT_EQ(errors, std::vector<std::string>{op.line}) << answer;
-            EXPECT_TRUE(host.events("log ok").empty()) << answer;
+            ASSERT_TRUE(host.wait_for("ring READY"));
+            EXPECT_EQ(host.events("log err"), answer.html ? std::vector<std::string>{op.line} : std::vector<std::string>{});
+            EXPECT_EQ(host.events("log ok").size(), answer.html ? 0u : 1u);
         }
     }
 }

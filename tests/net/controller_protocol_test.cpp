@@ -176,9 +176,16 @@ TEST(ControllerProtocol, RepliesReadTheirMembers) {
     EXPECT_EQ(surrogates->names, (std::vector<std::string>{"[\"\xEF\xBF\xBD\"]", "\xEF\xBF\xBD"}));
     EXPECT_EQ(surrogates->active, "[\"\xEF\xBF\xBD\"]");
 
-    EXPECT_TRUE(telemetry_probe_hit({true, 200, R"({"tier": "mini"})", ""}));
-    EXPECT_FALSE(telemetry_probe_hit({true, 200, R"({"ok": true})", ""}));
-    EXPECT_FALSE(telemetry_probe_hit({true, 404, R"({"tier": "mini"})", ""}));
+    const auto answer = [](long status, const char* body) {
+        HttpResponse reply;
+        reply.answered = true;
+        reply.status = status;
+        reply.body = body;
+        return reply;
+    };
+    EXPECT_TRUE(telemetry_probe_hit(answer(200, R"({"tier": "mini"})")));
+    EXPECT_FALSE(telemetry_probe_hit(answer(200, R"({"ok": true})")));
+    EXPECT_FALSE(telemetry_probe_hit(answer(404, R"({"tier": "mini"})")));
 }
 
 TEST(ControllerProtocol, HandWrittenProbesAndTheirReplies) {

@@ -26,7 +26,8 @@ TEST(BoardOperations, EachControllerBehaviourAgainstRefreshAndReset) {
     FakeController& fake = shared_fake_controller();
     const std::string sending = "log info ⚡ Sending reboot command to " + fake.host() + "...";
     const std::string no_address = "log err ❌ No controller IP available.";
-    const std::string foreign = "no controller at " + fake.host() + " (its answer is no JSON object)";
+    const std::string foreign = "no controller at " + fake.host() + " (its answer is an HTML page)";
+    const std::string rebooting = "log ok ✅ Controller reboot initiated.";
     // The client's own texts for a time-out and for a connection closed without a reply.
     const std::string timeout = curl_easy_strerror(CURLE_OPERATION_TIMEDOUT),
                       nothing = curl_easy_strerror(CURLE_GOT_NOTHING);
@@ -49,11 +50,18 @@ TEST(BoardOperations, EachControllerBehaviourAgainstRefreshAndReset) {
          R"(identity {"a": [1]}|null)", {sending, "log ok ✅ Controller reboot initiated."}},
         {"404 and 500", "fake", {"reply /api/hardware_id 404 {}", "reply /api/reset 500 {}"},
          "❌ DEVICE STATE ERROR: HTTP 404", {sending, "log warn ⚠️ Controller returned HTTP 500"}},
-        // Whatever answers with no JSON object is no controller: a list, a login page, nothing.
-        {"an array", "fake", {"reply /api/hardware_id 200 [1, 2]", "reply /api/reset 200 null"},
+        // An HTML page is no controller's answer, whatever it names.
+        {"a router's page", "fake", {"html /api/hardware_id", "html /api/reset"},
          "❌ DEVICE STATE ERROR: " + foreign, {sending, "log err ❌ Soft reset failed: " + foreign}},
-        {"a router's page", "fake", {"html /api/hardware_id", "reply /api/reset 200 not even JSON"},
+        {"a page of no HTML type", "fake", {"reply /api/hardware_id 200 <html>", "reply /api/reset 200 \t<!DOCTYPE html>"},
          "❌ DEVICE STATE ERROR: " + foreign, {sending, "log err ❌ Soft reset failed: " + foreign}},
+        // Any other 200 is the board's: the reset took, the identity without members did not.
+        {"an array, an empty body", "fake", {"reply /api/hardware_id 200 [1, 2]", "reply /api/reset 200"},
+         "❌ DEVICE STATE ERROR: the reply is no JSON object: [1, 2]", {sending, rebooting}},
+        {"plain text", "fake",
+         {"type /api/hardware_id text/plain", "reply /api/hardware_id 200 null", "type /api/reset text/plain",
+          "reply /api/reset 200 reboot started"},
+         "❌ DEVICE STATE ERROR: the reply is no JSON object: null", {sending, rebooting}},
         {"stalled past 3 s", "fake", {"hang /api/hardware_id", "hang /api/reset"},
          "❌ DEVICE STATE ERROR: " + timeout, {sending, "log err ❌ Soft reset failed: " + timeout}},
         {"closed unanswered", "fake", {"close /api/hardware_id", "close /api/reset"},

@@ -555,15 +555,27 @@ TEST_F(PanelUpload, SendsTheBareArrayAndOnlyA200Succeeds) {
         EXPECT_EQ(logs().back(),
                   "log err ❌ Hardware Upload failed: Board responded with status code " + std::to_string(status));
     }
-    // A 200 that is no JSON object came from something else at that address.
-    for (const std::string answer : {"html /api/presets", "reply /api/presets 200", "reply /api/presets 200 [1]",
-                                     "reply /api/presets 200 null"}) {
-        fake->command(answer);
+    // A 200 that is an HTML page came from something else at that address; any other 200
+    // is the board's success, whatever its body.
+    const std::string ok = "log ok 🚀 JSON Upload successful! 'Reef' is running live on hardware.";
+    const std::string foreign =
+        "log err ❌ Hardware Upload failed: no controller at " + fake->host() + " (its answer is an HTML page)";
+    struct Answer {
+        std::vector<std::string> scripts;
+        std::string line;
+    };
+    const Answer answers[] = {
+        {{"html /api/presets"}, foreign},
+        {{"type /api/presets application/json", "reply /api/presets 200 \t <html>"}, foreign},
+        {{"reply /api/presets 200"}, ok},
+        {{"type /api/presets text/plain", "reply /api/presets 200 stored"}, ok},
+    };
+    for (const Answer& answer : answers) {
+        fake->reset();
+        for (const std::string& script : answer.scripts) fake->command(script);
         host.calls.clear();
         right->execute_hardware_upload();
-        EXPECT_EQ(logs().back(), "log err ❌ Hardware Upload failed: no controller at " + fake->host() +
-                                     " (its answer is no JSON object)")
-            << answer;
+        EXPECT_EQ(logs().back(), answer.line) << answer.scripts.back();
     }
 }
 

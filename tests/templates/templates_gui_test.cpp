@@ -375,7 +375,7 @@ TEST_F(Templates, AFailedActivationKeepsTheWindowOpen) {
         {"", "NO SELECTION | ⚡ NO SELECTION | ⚠️ Please select a template."},
         {"reply /api/set_active_template 500 {}", "ACTIVE ERROR | ⚡ ACTIVE ERROR | ⚠️ ESP refused template activation."},
         {"html /api/set_active_template",
-         "CONNECTION ERROR | ⚡ CONNECTION ERROR | no controller at " + fake->host() + " (its answer is no JSON object)"},
+         "CONNECTION ERROR | ⚡ CONNECTION ERROR | no controller at " + fake->host() + " (its answer is an HTML page)"},
         {"stop", "CONNECTION ERROR | ⚡ CONNECTION ERROR | "},
     };
     for (const Case& c : cases) {
