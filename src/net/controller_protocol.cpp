@@ -137,10 +137,10 @@ BoardIdentity read_identity(const Json& reply) {
     if (!reply.is_object()) return identity;
     for (const char* key : {"hardware_id", "mac", "mac_address"}) {
         const auto found = reply.find(key);
-        if (found != reply.end() && truthy(*found)) {
-            identity.id = text_of(*found);
-            break;
-        }
+        if (found == reply.end() || !truthy(*found)) continue;
+        // White space alone names nothing: the next member is asked.
+        identity.id = py_strip(text_of(*found));
+        if (!identity.id.empty()) break;
     }
     const auto ssid = reply.find("ssid");
     if (ssid != reply.end() && !ssid->is_null()) identity.ssid = text_of(*ssid);
@@ -184,7 +184,7 @@ std::optional<BoardIdentity> read_identity_probe_reply(std::string_view raw, std
     }
     BoardIdentity identity = read_identity(reply);
     if (identity.id.empty()) return std::nullopt;
-    identity.id = ascii_upper(py_strip(identity.id));
+    identity.id = ascii_upper(identity.id);
     const auto ssid = reply.find("ssid");
     if (ssid == reply.end())
         identity.ssid = std::string(UNKNOWN_NETWORK);

@@ -91,8 +91,9 @@ struct RtcReadback {
 };
 RtcReadback read_rtc_readback(std::string_view body);
 
-// The board's identity: the first present and non-empty of hardware_id, mac, mac_address
-// (empty when none is), and the network it is connected to.
+// The board's identity: the first of hardware_id, mac, mac_address that is present and
+// not empty once trimmed of white space (empty when none is), and the network it is
+// connected to.
 struct BoardIdentity {
     std::string id;
     std::optional<std::string> ssid;

@@ -204,8 +204,10 @@ TEST(ControllerProtocol, HandWrittenProbesAndTheirReplies) {
     ASSERT_TRUE(surrogates);
     EXPECT_EQ(surrogates->id, "[\"\xEF\xBF\xBD\"]");
     EXPECT_EQ(surrogates->ssid, "[\"\xEF\xBF\xBD\"]");
-    // Named but empty, zero or false identifiers are none.
+    // Named but empty, blank, zero or false identifiers are none; a blank one gives way to the next.
     EXPECT_FALSE(read_identity_probe_reply(head + R"({"hardware_id": "", "mac": 0, "tier": 1})"));
+    EXPECT_FALSE(read_identity_probe_reply(head + R"({"hardware_id": " ", "mac": "\t\n", "tier": 1})"));
+    EXPECT_EQ(read_identity_probe_reply(head + R"({"hardware_id": " ", "mac_address": " cc "})")->id, "CC");
     std::string why;
     EXPECT_FALSE(read_identity_probe_reply(head + R"([{"mac": "x"}])", &why));
     EXPECT_FALSE(why.empty()) << "an array is no object";
