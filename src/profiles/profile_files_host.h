@@ -41,4 +41,9 @@ public:
 // Shows the box of its kind; true only for YES of a question. Kind::None shows nothing.
 bool show_box(const BoxMessage& box);
 
+// A save's question before it overwrites a file: asked only while no long operation runs
+// (tk/operation.h), whose next step it would hold until answered; refused then with one
+// warn line. True only for YES.
+bool ask_before_overwriting(ProfileFilesHost& host, const BoxMessage& question);
+
 }  // namespace korvelt

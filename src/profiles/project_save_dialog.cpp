@@ -8,7 +8,6 @@
 #include "profiles/folder_panel.h"
 #include "profiles/folder_save.h"
 #include "profiles/profile_files.h"
-#include "tk/operation.h"
 #include "ui/entry.h"
 #include "ui/label.h"
 #include "util/console.h"
@@ -61,13 +60,7 @@ void commit_project_save(ProfileFilesHost& host, ui::Widget panel, const ui::Wid
             show_box(plan.box);
             return;
         }
-        if (plan.kind == FolderSavePlan::Kind::Ask) {
-            if (tk::busy_with()) {  // the question would hold the running operation until answered
-                host.log_message(tk::refusal_line("The save"), "warn");
-                return;
-            }
-            if (!show_box(plan.box)) return;
-        }
+        if (plan.kind == FolderSavePlan::Kind::Ask && !ask_before_overwriting(host, plan.box)) return;
         const FolderSaveOutcome out =
             write_folder_save(plan, host.edited_mode(), host.effect_switches(), host.acclim_values());
         for (const LogLine& line : out.log) host.log_message(line.text, line.level);

@@ -2,7 +2,6 @@
 
 #include "documents/profile_save.h"
 #include "profiles/profile_files.h"
-#include "tk/operation.h"
 
 namespace korvelt {
 
@@ -14,13 +13,7 @@ void save_current_profile(ProfileFilesHost& host) {
             show_box(plan.box);
             return;
         }
-        if (plan.kind == SavePlan::Kind::Overwrite) {
-            if (tk::busy_with()) {  // the question would hold the running operation until answered
-                host.log_message(tk::refusal_line("The save"), "warn");
-                return;
-            }
-            if (!show_box(plan.box)) return;
-        }
+        if (plan.kind == SavePlan::Kind::Overwrite && !ask_before_overwriting(host, plan.box)) return;
         const SaveOutcome out =
             perform_save(plan, host.edited_mode(), host.effect_switches(), host.acclim_values(), paths,
                          host.profile_slots());

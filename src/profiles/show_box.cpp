@@ -1,5 +1,6 @@
 #include "dialogs/messagebox.h"
 #include "profiles/profile_files_host.h"
+#include "tk/operation.h"
 
 namespace korvelt {
 
@@ -20,6 +21,14 @@ bool show_box(const BoxMessage& box) {
             break;
     }
     return false;
+}
+
+bool ask_before_overwriting(ProfileFilesHost& host, const BoxMessage& question) {
+    if (tk::busy_with()) {
+        host.log_message(tk::refusal_line("The save"), "warn");
+        return false;
+    }
+    return show_box(question);
 }
 
 }  // namespace korvelt
