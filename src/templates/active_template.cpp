@@ -38,15 +38,9 @@ std::optional<tk::Operation> begin_request(TemplatesHost& host) {
     return request;
 }
 
-// One request to the controller, the window answering meanwhile.
-template <class Exchange>
-net::ControllerReply ask_controller(Exchange exchange) {
-    return tk::run_off_gui(exchange);
-}
-
 // The stored templates; none when the controller cannot be asked or answers anything else.
 net::TemplateList fetch_templates(const std::string& address) {
-    const net::HttpResponse reply = ask_controller([&] { return net::controller_exchange(net::TEMPLATES, address); });
+    const net::HttpResponse reply = tk::run_off_gui([&] { return net::controller_exchange(net::TEMPLATES, address); });
     if (!reply.answered) {
         console::line("❌ TEMPLATE LOAD ERROR: " + reply.error);
         return {};
@@ -71,7 +65,7 @@ void confirm(TemplatesHost& host, const std::string& address, const ui::StringVa
     std::optional<tk::Operation> request = begin_request(host);
     if (!request) return;
     console::line("⭐ ACTIVE TEMPLATE: " + name);
-    const net::HttpResponse reply = ask_controller([&] {
+    const net::HttpResponse reply = tk::run_off_gui([&] {
         return net::controller_exchange(net::SET_ACTIVE_TEMPLATE, address, net::template_choice_body(name));
     });
     request.reset();
