@@ -19,6 +19,7 @@
 #include "util/console.h"
 #include "util/convert.h"
 #include "util/safe_file.h"
+#include "util/time_left.h"
 
 namespace korvelt {
 
@@ -34,11 +35,6 @@ using raw_repl::bytes_literal;
 std::chrono::milliseconds file_write_limit(const Pacing& pacing, size_t bytes) {
     return pacing.bound(BOARD_WRITE_SECONDS) +
            std::chrono::milliseconds(static_cast<long long>(bytes) * 2 * 10 * 1000 / 115200);
-}
-
-std::chrono::milliseconds left_until(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return std::max(left, std::chrono::milliseconds(0));
 }
 
 }  // namespace
@@ -130,7 +126,7 @@ bool HardwareInstaller::upload_board_files() {
                 const auto deadline = std::chrono::steady_clock::now() + limit;
                 const size_t written = link->write(command, limit);
                 log("DEBUG: ser.write ready");
-                link->drain(left_until(deadline));
+                link->drain(time_left(deadline));
                 log("📤 RAW-REPL sent: " + std::to_string(written) + " von " + size + " Bytes");
                 pacing.pause(std::max(1.5, static_cast<double>(command.size()) / 4500.0));
                 link->write(raw_repl::RUN);

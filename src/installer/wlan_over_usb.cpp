@@ -8,6 +8,7 @@
 #include "serial/port_claims.h"
 #include "serial/serial_link.h"
 #include "util/console.h"
+#include "util/time_left.h"
 
 namespace korvelt {
 
@@ -20,8 +21,8 @@ std::string read_reply(serial::SerialLink& link, std::chrono::milliseconds limit
     const auto deadline = Clock::now() + limit;
     std::string reply;
     while (reply.size() < 1000 && !raw_repl::judge_reply(reply).finished) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) break;
+        const auto left = time_left(deadline);
+        if (left.count() == 0) break;
         reply += link.read_up_to(1000 - reply.size(), std::min(left, std::chrono::milliseconds(20)));
     }
     return reply;

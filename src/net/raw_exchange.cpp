@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "util/time_left.h"
+
 namespace korvelt::net {
 
 namespace {
@@ -34,9 +36,8 @@ private:
 bool wait_for(int fd, short events, std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         pollfd p{fd, events, 0};
-        const int n = poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
+        const int n = poll(&p, 1, static_cast<int>(time_left(deadline).count()));
         if (n > 0) return true;
         if (n == 0) return false;
         if (errno != EINTR) return false;
@@ -82,8 +83,8 @@ std::optional<std::string> raw_exchange(std::string_view ipv4, int port, std::st
     const auto give_up = Clock::now() + reading.max_total;
     std::string buffer(reading.chunk, '\0');
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - Clock::now());
-        if (left.count() <= 0 || reply.size() >= reading.max_bytes) return reply;
+        const auto left = time_left(give_up);
+        if (left.count() == 0 || reply.size() >= reading.max_bytes) return reply;
         if (!wait_for(socket.fd(), POLLIN, std::min(reading.timeout, left))) {
             if (reading.single_read) return std::nullopt;
             return reply;  // no more bytes in time: what came is the reply

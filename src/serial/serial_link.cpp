@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "util/time_left.h"
+
 namespace korvelt::serial {
 
 namespace {
@@ -30,8 +32,7 @@ speed_t speed_of(int baud) {
 }
 
 int millis_until(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
+    return static_cast<int>(std::min<long long>(time_left(deadline).count(), 1 << 30));
 }
 
 }  // namespace
