@@ -26,14 +26,16 @@ void move_file(const fs::path& from, const fs::path& to) {
     fs::rename(from, to, ec);
     if (!ec) return;
     if (ec.value() != EXDEV) throw fs::filesystem_error("cannot move the document", from, to, ec);
-    // Across file systems: a copy, then the original goes; a move that fails on the way
-    // leaves no copy behind.
-    std::error_code removed;
-    if (!fs::copy_file(from, to, fs::copy_options::none, ec)) {
-        if (ec.value() != EEXIST) fs::remove(to, removed);
-        throw fs::filesystem_error("cannot copy the document", from, to, ec);
+    // Across file systems: a copy on the disk, then the original goes; a move that fails on
+    // the way leaves no copy behind, and a power cut between the two leaves both.
+    try {
+        copy_file_synced(from, to);
+    } catch (const FileError& e) {
+        throw fs::filesystem_error("cannot copy the document", from, to,
+                                   std::error_code(e.error_code(), std::system_category()));
     }
     if (!fs::remove(from, ec)) {
+        std::error_code removed;
         fs::remove(to, removed);
         throw fs::filesystem_error("cannot remove the document", from, to, ec);
     }

@@ -1,6 +1,7 @@
 #include "util/safe_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,7 +67,7 @@ std::filesystem::path final_target(const std::filesystem::path& path) {
 }
 
 // A new temporary file beside `target`, made exclusively under a short name of its own
-// (".kv-" + eight random characters + ".tmp"): a long target name still has room, and no
+// (WRITE_TEMPORARY): a long target name still has room, and no
 // file of the user's is ever taken for it. Not create_exclusive_file: mkstemps makes the
 // file 0600, and a new target takes the usual permissions (0666 less the umask).
 std::pair<std::filesystem::path, int> create_temporary_beside(const std::filesystem::path& target,
@@ -75,9 +76,9 @@ std::pair<std::filesystem::path, int> create_temporary_beside(const std::filesys
     thread_local std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof LETTERS - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = ".kv-";
-        for (int i = 0; i < 8; ++i) name += LETTERS[pick(generator)];
-        name += ".tmp";
+        std::string name(WRITE_TEMPORARY.prefix);
+        for (std::size_t i = 0; i < WRITE_TEMPORARY.random_length; ++i) name += LETTERS[pick(generator)];
+        name += WRITE_TEMPORARY.suffix;
         const std::filesystem::path temp = target.parent_path() / name;
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return {temp, fd};
@@ -86,36 +87,69 @@ std::pair<std::filesystem::path, int> create_temporary_beside(const std::filesys
     fail_write(path, EEXIST);
 }
 
-}  // namespace
-
-void write_file_atomic(const std::filesystem::path& path, std::string_view content,
-                       std::optional<std::filesystem::perms> mode) {
-    const std::filesystem::path target = final_target(path);
-    std::optional<mode_t> bits;
-    if (mode) {
-        bits = static_cast<mode_t>(*mode) & 07777;
-    } else {
-        struct stat old {};
-        if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) bits = old.st_mode & 07777;
-    }
-
-    const auto [temp, fd] = create_temporary_beside(target, path);
-    TempFile file(temp);
-    file.fd = fd;
-
-    if (bits && ::fchmod(fd, *bits) != 0) fail_write(path, errno);
-
+// Writes all of `content` to `fd`; the OS error number of the write that failed, or 0. A
+// short write is followed by another, so a full disk reports itself (ENOSPC) instead of
+// passing for a complete write.
+int write_all(int fd, std::string_view content) {
     const char* data = content.data();
     std::size_t left = content.size();
     while (left > 0) {
         ssize_t n = ::write(fd, data, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail_write(path, errno);
+            return errno;
         }
         data += n;
         left -= static_cast<std::size_t>(n);
     }
+    return 0;
+}
+
+// The file a replacement stands in for: its mode, owner and group go to the new file. The
+// user's own protection holds as a plain open for writing would: an existing regular file
+// this process may not write is refused (EACCES, EROFS ...) before anything is made.
+struct Replaced {
+    mode_t bits = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+std::optional<Replaced> replaced_file(const std::filesystem::path& target, const std::filesystem::path& path) {
+    struct stat old {};
+    if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return std::nullopt;
+    const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (probe < 0) fail_write(path, errno);
+    ::close(probe);
+    return Replaced{old.st_mode & 07777, old.st_uid, old.st_gid};
+}
+
+// The old owner and group where this process may give them (root, or a group of its own);
+// a new file it may not give them to stays its own, which is no failure.
+void keep_owner(int fd, const Replaced& old) {
+    if (::fchown(fd, old.owner, old.group) == 0) return;
+    ::fchown(fd, static_cast<uid_t>(-1), old.group);
+}
+
+}  // namespace
+
+void write_file_atomic(const std::filesystem::path& path, std::string_view content,
+                       std::optional<std::filesystem::perms> mode) {
+    const std::filesystem::path target = final_target(path);
+    const std::optional<Replaced> old = replaced_file(target, path);
+    std::optional<mode_t> bits;
+    if (mode)
+        bits = static_cast<mode_t>(*mode) & 07777;
+    else if (old)
+        bits = old->bits;
+
+    const auto [temp, fd] = create_temporary_beside(target, path);
+    TempFile file(temp);
+    file.fd = fd;
+
+    if (old) keep_owner(fd, *old);
+    // After the owner: a change of owner clears the set-id bits.
+    if (bits && ::fchmod(fd, *bits) != 0) fail_write(path, errno);
+
+    if (const int error = write_all(fd, content)) fail_write(path, error);
     if (::fsync(fd) != 0) fail_write(path, errno);
     file.fd = -1;
     if (::close(fd) != 0) fail_write(path, errno);
@@ -123,6 +157,38 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view conte
     if (::rename(temp.c_str(), target.c_str()) != 0) fail_write(path, errno);
     file.done = true;
     sync_folder(target);
+}
+
+void copy_file_synced(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) fail_read(from, errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{in};
+    struct stat info {};
+    if (::fstat(in, &info) != 0) fail_read(from, errno);
+
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
+    if (fd < 0) fail_write(to, errno);
+    TempFile copy(to);  // removed again unless the copy got through whole
+    copy.fd = fd;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail_read(from, errno);
+        }
+        if (n == 0) break;
+        if (const int error = write_all(fd, std::string_view(buffer, static_cast<std::size_t>(n))))
+            fail_write(to, error);
+    }
+    if (::fsync(fd) != 0) fail_write(to, errno);
+    copy.fd = -1;
+    if (::close(fd) != 0) fail_write(to, errno);
+    copy.done = true;
+    sync_folder(to);
 }
 
 NewFile create_exclusive_file(const std::filesystem::path& folder, std::string_view prefix, std::string_view suffix) {
@@ -141,6 +207,13 @@ std::error_code make_folder(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder, ec);
     if (!ec && !std::filesystem::is_directory(folder, ec)) ec = std::make_error_code(std::errc::not_a_directory);
     return ec;
+}
+
+void fail_writes_past_the_size_limit() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 std::filesystem::path temporary_folder() {

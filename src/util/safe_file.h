@@ -10,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "util/stale_temporaries.h"
+
 namespace korvelt {
 
 // Carries the OS error number (errno) for callers that tell the causes apart.
@@ -35,6 +37,9 @@ public:
     using FileError::FileError;
 };
 
+// The temporary file a write makes beside its target: ".kv-" + eight random characters + ".tmp".
+inline constexpr TemporaryName WRITE_TEMPORARY{".kv-", 8, ".tmp"};
+
 // Replaces target with content (bytes as given, nothing added). The new file keeps the
 // permissions of the file it replaces; a new file gets the usual ones (0666 less the
 // umask). `mode` sets the permissions exactly instead (0600 for a file holding private data).
@@ -42,14 +47,25 @@ public:
 void write_file_atomic(const std::filesystem::path& target, std::string_view content,
                        std::optional<std::filesystem::perms> mode = std::nullopt);
 
-// A new, empty file made exclusively in `folder`, named prefix + six random characters +
-// suffix, its descriptor open for writing (the caller closes it). Throws FileWriteError
+// Copies the regular file `from` to the new file `to` (never over an existing one) with its
+// permissions, and flushes the copy and its folder to the disk before returning, so the
+// original may go. Throws FileReadError or FileWriteError with the real cause (ENOSPC for a
+// full disk); a failed copy leaves nothing at `to`.
+void copy_file_synced(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// A new, empty file made exclusively in `folder`, named prefix + EXCLUSIVE_RANDOM_LENGTH
+// random characters + suffix, its descriptor open for writing (the caller closes it). Throws FileWriteError
 // ("cannot create a file in '<folder>': <OS reason>").
+inline constexpr std::size_t EXCLUSIVE_RANDOM_LENGTH = 6;
 struct NewFile {
     std::filesystem::path path;
     int fd = -1;
 };
 NewFile create_exclusive_file(const std::filesystem::path& folder, std::string_view prefix, std::string_view suffix);
+
+// A write past the process's file-size limit fails with EFBIG, as any other failed write,
+// instead of ending the whole process by SIGXFSZ. Called once at start.
+void fail_writes_past_the_size_limit();
 
 // TMPDIR when it is set and not empty, else /tmp.
 std::filesystem::path temporary_folder();

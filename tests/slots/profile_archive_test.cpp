@@ -177,6 +177,27 @@ TEST(ProfileArchive, AMoveAcrossFileSystemsCopiesThenRemoves) {
     EXPECT_FALSE(fs::exists(source));
 }
 
+// An archive on a disk too small for the document: the move says why, the document and its
+// entry stay, and the archive holds no part of a copy.
+TEST(ProfileArchive, AFullArchiveDiskNamesTheCauseAndKeepsTheDocument) {
+    if (!inside_own_mounts()) return;
+    RegistryFixture f;
+    ASSERT_EQ(::mount("tmpfs", f.archive.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    const fs::path doc = f.document("Gross.json", std::string(512 * 1024, 'x'));
+    const Json registry{{"slots", {{{"slot", 1}, {"name", "Gross"}, {"file", doc.string()}}}}};
+    write_file(f.registry, dump_document(registry));
+    try {
+        unregister_and_archive(f.registry, f.archive, doc.string());
+        ADD_FAILURE() << "no error";
+    } catch (const ArchiveFailed& e) {
+        EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read_file(doc).size(), 512u * 1024);
+    EXPECT_EQ(f.registry_json(), registry);
+    EXPECT_TRUE(fs::is_empty(f.archive));
+    ::umount(f.archive.c_str());
+}
+
 TEST(ProfileArchive, ADocumentWhoseFolderWillNotLetItGoStaysAndOnlyItsEntryGoes) {
     if (!inside_own_mounts()) return;
     RegistryFixture f;

@@ -1,6 +1,7 @@
 #include "util/safe_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_run.h"
 #include "support/no_file_growth.h"
 #include "support/tk_fixture.h"
 
@@ -22,6 +24,9 @@ using testing::read_file;
 using testing::ScratchDir;
 using testing::write_file;
 using testing::NoFileGrowth;
+using testing::in_child;
+using testing::ORDINARY_UID;
+using testing::SharedScratch;
 
 fs::perms perms_of(const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; }
 
@@ -150,6 +155,106 @@ TEST(WriteFileAtomic, ALinkStaysALinkAndTheFileItNamesGetsTheContent) {
     fs::create_symlink("loop_b", dir / "loop_a");
     fs::create_symlink("loop_a", dir / "loop_b");
     EXPECT_THROW(write_file_atomic(dir / "loop_a", "x"), FileWriteError);
+}
+
+// What a write of `target` threw, as "errno <n>", or "" when it went through.
+std::string write_outcome(const fs::path& target, const std::string& content) {
+    try {
+        write_file_atomic(target, content);
+        return "";
+    } catch (const FileWriteError& e) {
+        return "errno " + std::to_string(e.error_code());
+    }
+}
+
+std::string stray_temporaries(const fs::path& folder) {
+    std::string found;
+    for (const std::string& name : names_in(folder))
+        if (is_temporary_name(name, WRITE_TEMPORARY)) found += name + " ";
+    return found;
+}
+
+// As a user, a file they made read-only is refused as a plain open for writing would refuse
+// it, also through a link; a file they may write is replaced. Nothing is left behind.
+TEST(WriteFileAtomic, AFileTheUserMayNotWriteIsNotReplaced) {
+    SharedScratch dir;
+    const std::optional<std::string> problems = in_child(
+        [&]() -> std::string {
+            std::string problems;
+            auto expect = [&](const std::string& what, bool ok) {
+                if (!ok) problems += what + "; ";
+            };
+            write_file(dir / "locked.json", "mine");
+            ::chmod((dir / "locked.json").c_str(), 0444);
+            fs::create_symlink("locked.json", dir / "link.json");
+            write_file(dir / "open.json", "old");
+            for (const char* name : {"locked.json", "link.json"})
+                expect(std::string(name) + " refused with EACCES",
+                       write_outcome(dir / name, "replaced") == "errno " + std::to_string(EACCES));
+            expect("locked.json unchanged", read_file(dir / "locked.json") == "mine");
+            expect("locked.json still read-only", perms_of(dir / "locked.json") == fs::perms(0444));
+            expect("open.json replaced", write_outcome(dir / "open.json", "new") == "" &&
+                                             read_file(dir / "open.json") == "new");
+            expect("nothing left behind", stray_temporaries(dir.path()).empty());
+            return problems;
+        },
+        true);
+    if (!problems) GTEST_SKIP() << "no ordinary user here";
+    EXPECT_EQ(*problems, "");
+}
+
+// The replaced file keeps its owner and group where the writer may give them (root); where
+// it may not, the write still goes through and the file is the writer's.
+TEST(WriteFileAtomic, AReplacedFileKeepsItsOwnerAndGroupWherePossible) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    SharedScratch dir;
+    write_file(dir / "theirs.json", "old");
+    if (::chown((dir / "theirs.json").c_str(), ORDINARY_UID, ORDINARY_UID) != 0) GTEST_SKIP() << "no such user here";
+    ::chmod((dir / "theirs.json").c_str(), 0640);
+    write_file_atomic(dir / "theirs.json", "new");
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "theirs.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, ORDINARY_UID);
+    EXPECT_EQ(info.st_gid, ORDINARY_UID);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(read_file(dir / "theirs.json"), "new");
+
+    write_file(dir / "roots.json", "old");
+    ::chmod((dir / "roots.json").c_str(), 0666);
+    const std::optional<std::string> as_user = in_child(
+        [&]() -> std::string {
+            const std::string outcome = write_outcome(dir / "roots.json", "by the user");
+            struct stat now {};
+            ::stat((dir / "roots.json").c_str(), &now);
+            if (!outcome.empty()) return "the write failed: " + outcome;
+            return now.st_uid == ORDINARY_UID ? "" : "owner " + std::to_string(now.st_uid);
+        },
+        true);
+    ASSERT_TRUE(as_user);
+    EXPECT_EQ(*as_user, "");
+    EXPECT_EQ(read_file(dir / "roots.json"), "by the user");
+}
+
+// Past the process's file-size limit a write fails with EFBIG, keeping the old file, and the
+// process lives on (without the studio's set-up, SIGXFSZ would end it).
+TEST(WriteFileAtomic, AWritePastTheFileSizeLimitFailsAndTheProcessLivesOn) {
+    ScratchDir dir;
+    write_file(dir / "doc.json", "old");
+    const std::optional<std::string> problems = in_child(
+        [&]() -> std::string {
+            fail_writes_past_the_size_limit();
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 16;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const std::string outcome = write_outcome(dir / "doc.json", std::string(1000, 'x'));
+            if (outcome != "errno " + std::to_string(EFBIG)) return "outcome: '" + outcome + "'";
+            return stray_temporaries(dir.path());
+        },
+        false);
+    ASSERT_TRUE(problems);
+    EXPECT_EQ(*problems, "");
+    EXPECT_EQ(read_file(dir / "doc.json"), "old");
 }
 
 TEST(ReadTextFile, ReadsAllBytes) {
