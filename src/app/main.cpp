@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -11,17 +12,38 @@
 #include "app/env_check.h"
 #include "app/vantor_app.h"
 #include "editor/day_schedule_editor.h"
+#include "firmware/firmware_manager.h"
+#include "firmware/image_download.h"
+#include "slots/slot_backup.h"
 #include "tk/events.h"
 #include "tk/interp.h"
 #include "util/console.h"
 #include "util/paths.h"
 #include "net/http_client.h"
+#include "util/safe_file.h"
 #include "util/settings.h"
+
+namespace {
+
+// What a studio ended mid-write left in the folders the studio writes; ten minutes leave
+// any write another studio makes now alone.
+void remove_temporaries_left_behind(const korvelt::AppPaths& paths) {
+    using namespace korvelt;
+    const std::vector<TemporaryName> kinds{WRITE_TEMPORARY, DOWNLOAD_TEMPORARY};
+    const std::chrono::minutes age{10};
+    std::vector<std::filesystem::path> removed = remove_stale_temporaries(paths.data_dir, kinds, age, true);
+    for (auto& file : remove_stale_temporaries(firmware_cache_folder(), kinds, age, true)) removed.push_back(file);
+    for (auto& file : remove_stale_temporaries(slot_backup_folder(), kinds, age, false)) removed.push_back(file);
+    for (const auto& file : removed) console::line("🧹 Removed a temporary file left behind: " + file.string());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     (void)argc;
     using namespace korvelt;
     namespace fs = std::filesystem;
+    fail_writes_past_the_size_limit();
     try {
         settings::load_env_file(fs::current_path() / ".env");
         net::http_global_init();  // before any thread starts
@@ -38,6 +60,7 @@ int main(int argc, char** argv) {
         const std::vector<std::string> folder_problems = create_data_folders(paths);
         for (const std::string& line : folder_problems) console::line(line);
         set_app_paths(paths);
+        remove_temporaries_left_behind(paths);
 
         auto_repair_system_environment(argv[0]);
 

@@ -107,7 +107,7 @@ std::optional<unsigned> image_checksum(std::string_view bytes) {
 fs::path fetch_into_folder(const std::string& url, const fs::path& folder, const DownloadLimits& limits) {
     NewFile created;
     try {
-        created = create_exclusive_file(folder, ".firmware-", ".part");
+        created = create_exclusive_file(folder, DOWNLOAD_TEMPORARY.prefix, DOWNLOAD_TEMPORARY.suffix);
     } catch (const FileError& e) {
         throw DownloadError(e.what());
     }

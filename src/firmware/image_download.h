@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/safe_file.h"
+
 namespace korvelt {
 
 class DownloadError : public std::runtime_error {
@@ -36,6 +38,9 @@ std::optional<std::string> image_check_failure(const std::filesystem::path& file
 // The checksum esptool checks in an application image: 0xEF XORed with every byte of its
 // segments (after the 24-byte header). None when the bytes hold no complete image.
 std::optional<unsigned> image_checksum(std::string_view bytes);
+
+// A download's file until it is checked: ".firmware-" + six random characters + ".part".
+inline constexpr TemporaryName DOWNLOAD_TEMPORARY{".firmware-", EXCLUSIVE_RANDOM_LENGTH, ".part"};
 
 // Fetches `url` (HTTPS, redirects too) into a new file "<folder>/.firmware-XXXXXX.part" and
 // returns its path; throws DownloadError, leaving no file, when the transfer fails.

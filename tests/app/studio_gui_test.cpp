@@ -88,6 +88,40 @@ TEST(Studio, AFileInPlaceOfADataFolderIsNamedOnceAndTheStudioStartsAnyway) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "share/Korvelt/json-presets"));
 }
 
+// What a studio ended mid-write left goes at the next start: in the data folder and its
+// folders, the firmware cache and the backup folder. A file being written now and the
+// user's own look-alike stay.
+TEST(Studio, TemporaryFilesAStudioEndedMidWriteLeftGoAtStart) {
+    namespace fs = std::filesystem;
+    ScratchDir dir;
+    const fs::path presets = dir / "share/Korvelt/json-presets";
+    const fs::path chip_cache = dir / "home/.local/share/Korvelt/firmware_cache/esp32s3";
+    fs::create_directories(presets);
+    fs::create_directories(chip_cache);
+    fs::create_directories(dir / "backups");
+    const fs::path stale[] = {presets / ".kv-Ab3dEf9h.tmp", dir / "share/Korvelt/.kv-Zz9yY8xX.tmp",
+                              chip_cache / ".firmware-a1B2c3.part", dir / "backups" / ".kv-Bb3dEf9h.tmp"};
+    const fs::path kept[] = {presets / ".kv-mine.tmp", presets / "Reef.json"};
+    for (const fs::path& file : stale) write_file(file, "a whole copy");
+    for (const fs::path& file : kept) write_file(file, "the user's");
+    const auto hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const fs::path& file : stale) fs::last_write_time(file, hour_ago);
+    for (const fs::path& file : kept) fs::last_write_time(file, hour_ago);
+    write_file(presets / ".kv-Fresh123.tmp", "being written");
+
+    ProcessOptions o = studio_options(dir);
+    o.set_env.push_back({"PRESET_BACKUP_DIR", (dir / "backups").string()});
+    bool asked_to_close = false;
+    ProcessResult r = run_until_first_slot_then_close(o, asked_to_close);
+    EXPECT_TRUE(asked_to_close) << r.out << r.err;
+    for (const fs::path& file : stale) {
+        EXPECT_FALSE(fs::exists(file)) << file;
+        EXPECT_NE(r.out.find("🧹 Removed a temporary file left behind: " + file.string()), std::string::npos) << r.out;
+    }
+    for (const fs::path& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::exists(presets / ".kv-Fresh123.tmp"));
+}
+
 TEST(Studio, ClosingEndsTheProcessAtOnceWhileAWorkerRuns) {
     // A re-executed child: a forked one would share this process's display connection.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
