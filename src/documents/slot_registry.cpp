@@ -31,11 +31,21 @@ std::optional<double> slot_number(const Json& value) {
     return std::nullopt;
 }
 
-// A path's absolute, normal form; the path as it is when the working folder is gone.
+// A path's absolute form with its folder part as the file system resolves it (links in
+// it followed, "." and ".." taken where they lead) and its last component as it was named:
+// "<link>/../Tief.json" names the Tief.json beside the link's target, not the one beside
+// the link. Where the folders cannot be looked at, the path is normalised by its text.
 std::filesystem::path absolute_normal(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    return (ec ? path : absolute).lexically_normal();
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec) absolute = path;
+    const fs::path name = absolute.filename();
+    const bool plain_name = !name.empty() && name != "." && name != "..";
+    const fs::path folder = plain_name ? absolute.parent_path() : absolute;
+    const fs::path resolved = fs::weakly_canonical(folder, ec);
+    if (ec) return absolute.lexically_normal();
+    return plain_name ? resolved / name : resolved;
 }
 
 // A text with every lone surrogate read as U+FFFD.

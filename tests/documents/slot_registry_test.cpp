@@ -125,6 +125,34 @@ TEST(SlotRegistry, DropPathAndMoveEntryCompareDocumentsNotTexts) {
     EXPECT_EQ(dump_compact(no_file), R"([{"name": "x"}])");
 }
 
+// A spelling through a linked folder names the file that was read: the folders as the file
+// system resolves them, the file's own name as given (a link to a file stays that link).
+TEST(SlotRegistry, AFileTextNamesTheFileThatWasReadThroughALinkedFolder) {
+    ScratchDir dir;
+    const fs::path root = fs::canonical(dir.path());
+    fs::create_directories(root / "real" / "sub");
+    write_file(root / "real" / "Tief.json", "the one read");
+    write_file(root / "Tief.json", "where the text alone leads");
+    fs::create_directory_symlink(root / "real" / "sub", root / "lnk");
+    fs::create_symlink(root / "real" / "Tief.json", root / "Tief-link.json");
+    const std::string through = (root / "lnk" / ".." / "Tief.json").string();
+
+    const std::pair<fs::path, fs::path> spellings[] = {
+        {root / "lnk" / ".." / "Tief.json", root / "real" / "Tief.json"},
+        {root / "lnk" / ".." / "Neu.json", root / "real" / "Neu.json"},  // not written yet
+        {root / "lnk" / "." / "x" / ".." / "A.json", root / "real" / "sub" / "A.json"},
+        {root / "Tief-link.json", root / "Tief-link.json"},
+    };
+    for (const auto& [given, text] : spellings) EXPECT_EQ(registry_file_text(given.string()), text.string()) << given;
+
+    EXPECT_TRUE(same_document(through, (root / "real" / "Tief.json").string()));
+    EXPECT_FALSE(same_document(through, (root / "Tief.json").string()));
+    Json slots = Json::array();
+    registry_add(slots, 1, "Tief", (root / "Tief.json").string());
+    registry_drop_path(slots, through);
+    EXPECT_EQ(slots.size(), 1u) << "the other Tief.json keeps its entry";
+}
+
 TEST(SlotRegistry, DropMissingReportsWhyEachEntryWent) {
     ScratchDir dir;
     write_file(dir / "A.json", "{}");
