@@ -22,10 +22,6 @@ namespace {
 
 constexpr const char* CATALOGUE_PATH = "/firmware_database/firmware_database.json";
 
-fs::path firmware_cache_folder() {
-    return fs::path(settings::get_or("HOME", ".")) / ".local" / "share" / "Korvelt" / "firmware_cache";
-}
-
 // host[:port] only, so the setting cannot change the scheme or the path.
 bool is_host_and_port(const std::string& host) {
     for (const char c : host)
@@ -78,12 +74,24 @@ std::optional<std::string> image_failure_for_entry(const fs::path& file, const J
 
 }  // namespace
 
+fs::path firmware_cache_folder() {
+    return fs::path(settings::get_or("HOME", ".")) / ".local" / "share" / "Korvelt" / "firmware_cache";
+}
+
 // Images were once cached straight in the cache folder, for every chip alike; such a copy
-// is never used again once the same file is cached under its chip's folder.
-void FirmwareManager::remove_flat_copy(const std::string& file) const {
+// is never used again once the same file is cached under its chip's folder. The flat folder
+// is also where a user puts an image of their own, so only a file that holds exactly the
+// checked copy's bytes goes.
+void FirmwareManager::remove_flat_copy(const fs::path& checked) const {
     std::error_code ec;
-    const fs::path flat = cache_dir / file;
-    if (fs::is_regular_file(fs::symlink_status(flat, ec))) fs::remove(flat, ec);
+    const fs::path flat = cache_dir / checked.filename();
+    if (!fs::is_regular_file(fs::symlink_status(flat, ec))) return;
+    if (fs::file_size(flat, ec) != fs::file_size(checked, ec) || ec) return;
+    try {
+        if (read_text_file(flat) == read_text_file(checked)) fs::remove(flat, ec);
+    } catch (const FileError&) {
+        // a copy that cannot be read is no copy known to be the same
+    }
 }
 
 FirmwareManager::FirmwareManager(fs::path base, FirmwareLog log_to, ui::Widget owner)
@@ -166,7 +174,7 @@ std::optional<fs::path> FirmwareManager::download_firmware(const Json& firmware,
         const std::optional<std::string> why = image_failure_for_entry(target, firmware);
         if (!why) {
             log("✅ [FIRMWARE] Already cached: " + *file);
-            remove_flat_copy(*file);
+            remove_flat_copy(target);
             return target;
         }
         // A broken or foreign file is replaced by a fresh download.
@@ -187,7 +195,7 @@ std::optional<fs::path> FirmwareManager::download_firmware(const Json& firmware,
         throw DownloadError("cannot store the image as '" + target.string() + "': " + why);
     }
     log("✅ [FIRMWARE] Download complete: " + target.string());
-    remove_flat_copy(*file);
+    remove_flat_copy(target);
     return target;
 }
 

@@ -15,6 +15,9 @@
 
 namespace korvelt {
 
+// ~/.local/share/Korvelt/firmware_cache, also where XDG_DATA_HOME points elsewhere.
+std::filesystem::path firmware_cache_folder();
+
 class FirmwareManager : public FirmwareSource {
 public:
     // Creates the cache folder (throws std::filesystem::filesystem_error when it cannot)
@@ -24,8 +27,7 @@ public:
     const std::filesystem::path base_dir;
     const FirmwareLog logger;
     const ui::Widget parent;  // owns the windows; null: the main window
-    // ~/.local/share/Korvelt/firmware_cache, also where XDG_DATA_HOME points elsewhere.
-    const std::filesystem::path cache_dir;
+    const std::filesystem::path cache_dir;  // firmware_cache_folder()
     // How long a download may take to connect and may go without a byte.
     DownloadLimits download_limits;
     // The catalogue's request: connecting, each wait for data and the whole exchange.
@@ -46,7 +48,7 @@ public:
     // file, and a fresh download before it is cached, is taken only when its size and
     // checksum are the catalogue's (its analysis's image_size and checksum, and sha256,
     // where given); a cached file that is not is fetched anew. A copy of the same file in
-    // the old flat layout (<cache>/<file>) is then removed. Nothing (logged) for an entry
+    // the old flat layout (<cache>/<file>) is then removed when its bytes are the same. Nothing (logged) for an entry
     // without a usable "url" or "file", or an mcu that is no plain name. Throws
     // DownloadError when the image cannot be fetched, written or fails its check; no
     // downloaded file is left then.
@@ -67,7 +69,7 @@ public:
     void download_firmware_from_server(const std::string& chip_type);
 
 private:
-    void remove_flat_copy(const std::string& file) const;
+    void remove_flat_copy(const std::filesystem::path& checked) const;
 };
 
 }  // namespace korvelt

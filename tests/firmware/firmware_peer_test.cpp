@@ -207,7 +207,8 @@ TEST_F(FirmwarePeerTest, TheCataloguesSizeAndChecksumHoldForADownloadAsForACache
 }
 
 // A copy in the old flat layout is removed once the same file stands in its chip's folder,
-// whether it was downloaded there or found there; other files are left alone.
+// whether it was downloaded there or found there; other files, and a flat file of the same
+// name that holds other bytes (the user's own build), are left alone.
 TEST_F(FirmwarePeerTest, AnImageCachedInTheOldFlatLayoutIsRemoved) {
     service.serve("/s3.bin", IMAGE);
     write_file(cache / "s3.bin", IMAGE);
@@ -221,6 +222,12 @@ TEST_F(FirmwarePeerTest, AnImageCachedInTheOldFlatLayoutIsRemoved) {
     EXPECT_FALSE(fs::exists(cache / "s3.bin"));
     EXPECT_TRUE(fs::exists(cache / "other.bin"));
     EXPECT_EQ(read_file(chip_cache / "s3.bin"), IMAGE);
+
+    for (const std::string& own : {IMAGE + "x", IMAGE.substr(0, IMAGE.size() - 1) + "\x01"}) {
+        write_file(cache / "s3.bin", own);
+        EXPECT_EQ(manager.download_firmware(entry("s3.bin", "/s3.bin"), "esp32s3"), chip_cache / "s3.bin");
+        EXPECT_EQ(read_file(cache / "s3.bin"), own);
+    }
 }
 
 TEST_F(FirmwarePeerTest, AFailedDownloadLeavesNoImage) {
