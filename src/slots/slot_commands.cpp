@@ -38,27 +38,29 @@ ui::Options dialog_button(const char* text, const char* fill, const char* text_c
 bool _confirm_and_save(SlotsHost& host, const SlotFolders& folders, const std::string& typed) {
     const std::string name = py_strip(typed);
     if (name.empty()) return false;
-    // The slot comes only with its backup: a failure shows why and adds nothing.
-    auto refuse = [&](const std::string& reason) {
+    // Without its folder the slot is not added; a backup that cannot be written is said, and
+    // the slot is kept.
+    if (const std::error_code ec = make_folder(folders.backups)) {
+        const std::string reason = "cannot make the backup folder '" + folders.backups.string() + "': " + ec.message();
         console::line("[BACKUP] " + reason);
         host.show_error("❌ BACKUP FAILED", "The new slot '" + name + "' was not added: " + reason);
         return false;
-    };
-    if (const std::error_code ec = make_folder(folders.backups))
-        return refuse("cannot make the backup folder '" + folders.backups.string() + "': " + ec.message());
-    Project& project = host.slot_project();
-    std::vector<ModePtr> with_new = project.modes;
-    with_new.push_back(starter_mode(name));
-    fs::path file;
-    try {
-        file = write_slot_backup(folders.backups, name, with_new);
-    } catch (const std::exception& e) {
-        return refuse(e.what());
     }
-    project.modes = std::move(with_new);
-    host.log_message("✓ Preset saved successfully: " + file.string(), "info");
+    Project& project = host.slot_project();
+    project.modes.push_back(starter_mode(name));
+    std::optional<std::string> backup_failure;
+    try {
+        const fs::path file = write_slot_backup(folders.backups, name, project.modes);
+        host.log_message("✓ Preset saved successfully: " + file.string(), "info");
+    } catch (const std::exception& e) {
+        backup_failure = e.what();
+        console::line(std::string("[BACKUP] ") + e.what());
+    }
     host.rebuild_slot_list();
     host.select_slot(project.modes.size() - 1);
+    if (backup_failure)
+        host.show_error("❌ BACKUP FAILED", "The new slot '" + name + "' was added, but its backup was not written: " +
+                                               *backup_failure);
     return true;
 }
 

@@ -43,7 +43,8 @@ struct SlotFolders {
 // the last slot, selects it and writes the backup of every slot.
 void add_mode(SlotsHost& host, const SlotFolders& folders);
 // What OK of that dialog does with the typed name; false (the dialog stays open) for a blank
-// name, or with an error box when the backup cannot be written: the slot comes only with it.
+// name, or with an error box when the backup folder cannot be made (no slot is added). A
+// backup that cannot be written keeps the new slot, selected, and says so in an error box.
 bool _confirm_and_save(SlotsHost& host, const SlotFolders& folders, const std::string& typed);
 // The active profile copied into a new last slot, which is selected; nothing at five slots.
 void copy_mode(SlotsHost& host);

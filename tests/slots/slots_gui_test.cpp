@@ -162,12 +162,22 @@ TEST_F(Slots, NewPresetAddsTheStarterDayUpToFiveSlotsAndWritesTheBackup) {
     tk::pump_until([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(app.sidebar->btn_slot_new.cget("text").str(), "📄 NEW PRESET");
 
-    // A backup that cannot be written: an error box names the folder and the reason, no slot
-    // is added, and the dialog stays open.
+    // A backup folder that cannot be made: an error box names the folder and the reason, no
+    // slot is added, and the dialog stays open. A backup that cannot be written in its folder:
+    // the slot is still added and selected and the dialog closes, with an error box and no
+    // success line.
     write_file(dir / "plain", "not a folder");
-    for (const fs::path& folder : {dir / "plain", fs::path("/proc/self")}) {
-        setenv("PRESET_BACKUP_DIR", folder.c_str(), 1);
+    struct BackupCase {
+        fs::path folder;
+        bool slot_kept;
+        const char* said;
+    };
+    for (const BackupCase& c : {BackupCase{dir / "plain", false, "'Tank' was not added"},
+                                BackupCase{"/proc/self", true, "'Tank' was added, but its backup was not written"}}) {
+        SCOPED_TRACE(c.folder);
+        setenv("PRESET_BACKUP_DIR", c.folder.c_str(), 1);
         since.emplace(app);
+        const size_t before = modes().size();
         press(app.sidebar->btn_slot_new);
         ui::Toplevel next = open_box();
         ASSERT_FALSE(next.is_null());
@@ -178,12 +188,16 @@ TEST_F(Slots, NewPresetAddsTheStarterDayUpToFiveSlotsAndWritesTheBackup) {
             press(find_button(error, "OK"));
         });
         press(find_button(next, "✔ OK"));
-        EXPECT_TRUE(next.winfo_exists()) << folder;
-        EXPECT_EQ(modes().size(), 2u) << folder;
-        EXPECT_NE(error_text.find("'Tank' was not added"), std::string::npos) << error_text;
-        EXPECT_NE(error_text.find(folder.string()), std::string::npos) << error_text;
+        EXPECT_EQ(next.winfo_exists(), !c.slot_kept);
+        EXPECT_EQ(modes().size(), before + (c.slot_kept ? 1 : 0));
+        if (c.slot_kept) {
+            EXPECT_EQ(app.active_mode, modes().back());
+            EXPECT_EQ(modes().back()->name, "Tank");
+        }
+        EXPECT_NE(error_text.find(c.said), std::string::npos) << error_text;
+        EXPECT_NE(error_text.find(c.folder.string()), std::string::npos) << error_text;
         EXPECT_EQ(new_log().find("Preset saved"), std::string::npos);
-        press(find_button(next, "❌ CANCEL"));
+        if (next.winfo_exists()) press(find_button(next, "❌ CANCEL"));
     }
     setenv("PRESET_BACKUP_DIR", (dir / "backups").c_str(), 1);
     while (modes().size() < 5) {
