@@ -25,8 +25,10 @@ std::string VantorApp::target_ip_or_default() const {
 void VantorApp::push_single_slot(size_t /*index*/, const ModePtr& mode) {
     if (cyber_ring) cyber_ring->update_status("UPLOADING", true);
     // The one-slot view of the project: its voltage with only this mode.
-    const std::string text = dump_compact(single_slot_document(*mode, project->voltage));
-    network_manager->execute_hybrid_upload(text);
+    const Json voltage = project->voltage;
+    auto document = [voltage](const Mode& slot) { return single_slot_document(slot, voltage); };
+    const std::string text = dump_compact(document(*mode));
+    network_manager->execute_hybrid_upload(text, {mode, document});
 }
 
 void VantorApp::execute_hybrid_upload(std::optional<Json> json_payload_data) {

@@ -44,11 +44,11 @@ std::optional<std::string> HardwareNetworkManager::serial_port() const {
 namespace {
 
 // The slot reads as stored on the board, unless its steps changed while the upload ran.
-void mark_uploaded(const std::weak_ptr<Mode>& uploaded, const std::string& sent) {
-    const ModePtr mode = uploaded.lock();
-    if (!mode) return;
+void mark_uploaded(const StoredSlot& stored, const std::string& sent) {
+    const ModePtr mode = stored.mode.lock();
+    if (!mode || !stored.document) return;
     try {
-        if (dump_compact(upload_document(*mode)) == sent) mode->is_uploaded = true;
+        if (dump_compact(stored.document(*mode)) == sent) mode->is_uploaded = true;
     } catch (const std::exception&) {
         // a profile that no longer makes a document is not the one stored
     }
@@ -56,18 +56,19 @@ void mark_uploaded(const std::weak_ptr<Mode>& uploaded, const std::string& sent)
 
 }  // namespace
 
-bool HardwareNetworkManager::execute_hybrid_upload(std::optional<std::string> json_payload) {
+bool HardwareNetworkManager::execute_hybrid_upload(std::optional<std::string> json_payload, StoredSlot stores) {
     const std::string address = get_target_ip();
     std::string text;
-    std::weak_ptr<Mode> uploaded_mode;  // the profile this upload stores, when it is one
+    StoredSlot uploaded_mode;  // the profile this upload stores, when it is one
     if (json_payload) {
         text = std::move(*json_payload);
+        uploaded_mode = std::move(stores);
     } else {
         try {
             const ModePtr mode = app_.active_mode();
             if (!mode) throw std::runtime_error("Kein aktiver Modus vorhanden");
             text = dump_compact(upload_document(*mode));
-            uploaded_mode = mode;
+            uploaded_mode = {mode, [](const Mode& m) { return upload_document(m); }};
         } catch (const std::exception& e) {
             console::line(std::string("❌ Payload Erstellung fehlgeschlagen: ") + e.what());
             return false;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controller/link_host.h"
+#include "model/mode.h"
 #include "ui/combo_box.h"
 #include "ui/entry.h"
 #include "util/json.h"
@@ -31,6 +32,13 @@ inline const std::string ALREADY_PROVISIONING =
     "⚠️ [USB] A WLAN provisioning is already running; wait for the board's restart.";
 inline const std::string WIFI_SCAN = "The Wi-Fi scan";
 inline const std::string ALREADY_SCANNING = "⚠️ [WLAN] A network scan is already running; wait for its list.";
+
+// The slot an upload's text stores and how its text is made: the slot is marked uploaded
+// when the board took the text and the slot still makes the same one.
+struct StoredSlot {
+    std::weak_ptr<Mode> mode;
+    std::function<Json(const Mode&)> document;
+};
 
 class HardwareNetworkManager {
 public:
@@ -51,8 +59,10 @@ public:
     void _on_discovery_failed();
 
     // Profile upload: the active mode's upload document, or the given text as it is. False
-    // (and nothing else happens) when there is no active mode to build from.
-    bool execute_hybrid_upload(std::optional<std::string> json_payload = std::nullopt);
+    // (and nothing else happens) when there is no active mode to build from. On the board's
+    // 200 the slot the text stores (the active mode, or `stores` with the given text) reads
+    // as uploaded, unless its document changed meanwhile.
+    bool execute_hybrid_upload(std::optional<std::string> json_payload = std::nullopt, StoredSlot stores = {});
     void delete_active_template();
     // The board's clock to the computer's, silently.
     void sync_hardware_time();

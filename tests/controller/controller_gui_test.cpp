@@ -73,24 +73,50 @@ TEST_F(ControllerCommands, UploadingSixTimesFillsTheBoardsFivePlaces) {
     EXPECT_TRUE(ring_ready());
 }
 
+// Both roads that store one slot: ⚡ UPLOAD (the slot being edited) and an entry of its
+// right-click menu (the last slot, whichever is edited).
 TEST_F(ControllerCommands, AStoredUploadMarksTheSlotUploadedAndARefusedOneDoesNot) {
     const ModePtr mode = app->active_mode;
+    const bool added = app->project->modes.size() < 2;
+    if (added) app->project->modes.push_back(std::make_shared<Mode>("Pushed"));
+    const ModePtr last = app->project->modes.back();
+    struct Road {
+        const char* name;
+        ModePtr slot;
+        std::function<void()> start;
+    };
+    const Road roads[] = {
+        {"upload", mode, [] { press(app->btn_upload); }},
+        {"push menu", last,
+         [] {
+             app->_show_context_menu(40, 40);
+             tk::call({".korvelt_slot_push", "invoke", std::to_string(app->project->modes.size() - 1)});
+             tk::try_call({".korvelt_slot_push", "unpost"});
+         }},
+    };
     struct Case {
         const char* script;  // the board's answer to the upload
         bool uploaded;
     };
-    for (const Case& c : {Case{"reply /api/presets 500 {}", false}, Case{nullptr, true}}) {
-        fake->reset();
-        if (c.script) fake->command(c.script);
-        mode->is_uploaded = false;
-        bool refused = false;
-        if (!c.uploaded) when_box_opens(app->root, [](ui::Toplevel box) { press(find_button(box, "OK")); }, &refused);
-        press(app->btn_upload);
-        ASSERT_TRUE(fake->wait_for("/api/presets", 1, 3s));
-        ASSERT_TRUE(pump_until([&] { return ring_ready() && refused != c.uploaded; }));
-        tk::pump_pending();
-        EXPECT_EQ(mode->is_uploaded, c.uploaded) << (c.script ? c.script : "stored");
+    for (const Road& road : roads) {
+        for (const Case& c : {Case{"reply /api/presets 500 {}", false}, Case{nullptr, true}}) {
+            SCOPED_TRACE(road.name);
+            fake->reset();
+            if (c.script) fake->command(c.script);
+            mode->is_uploaded = false;
+            last->is_uploaded = false;
+            bool refused = false;
+            if (!c.uploaded) when_box_opens(app->root, [](ui::Toplevel box) { press(find_button(box, "OK")); }, &refused);
+            road.start();
+            ASSERT_TRUE(fake->wait_for("/api/presets", 1, 3s));
+            ASSERT_TRUE(pump_until([&] { return ring_ready() && refused != c.uploaded; }));
+            tk::pump_pending();
+            EXPECT_EQ(road.slot->is_uploaded, c.uploaded) << (c.script ? c.script : "stored");
+        }
     }
+    EXPECT_EQ(mode->is_uploaded, mode == last) << "the push marks only the slot it stored";
+    last->is_uploaded.reset();
+    if (added) app->project->modes.pop_back();
     // Steps changed while the upload ran: the board holds the old ones.
     mode->is_uploaded = false;
     fake->command("delay /api/presets 300");
