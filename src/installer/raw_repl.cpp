@@ -116,9 +116,10 @@ std::string mask_secret(std::string_view text, const std::string& secret) {
 
 Reply judge_reply(std::string_view reply) {
     if (reply.empty()) return {Reply::silent, ""};
-    const bool names_traceback = reply.find("Traceback (most recent call last)") != std::string_view::npos;
-    const size_t ok = reply.find("OK");
-    if (ok == std::string_view::npos) return {Reply::refused, last_line(reply), names_traceback};
+    size_t ok = reply.find("OK");
+    while (ok != std::string_view::npos && ok > 0 && reply[ok - 1] != '>') ok = reply.find("OK", ok + 1);
+    if (ok == std::string_view::npos) return {Reply::refused, last_line(reply), false};
+    const bool names_traceback = reply.find("Traceback (most recent call last)", ok) != std::string_view::npos;
     const size_t first = reply.find(RUN, ok + 2);
     const size_t second = first == std::string_view::npos ? first : reply.find(RUN, first + 1);
     if (second == std::string_view::npos)

@@ -12,6 +12,7 @@ inline constexpr std::string_view LEAVE_RAW = "\x02";  // Ctrl-B
 inline constexpr std::string_view INTERRUPT = "\x03";  // Ctrl-C
 inline constexpr std::string_view RUN = "\x04";        // Ctrl-D: run what came since the prompt
 inline constexpr size_t WRITE_PIECE = 1024;            // bytes per f.write line
+inline constexpr std::string_view FRIENDLY_PROMPT = ">>> ";
 
 // The bytes as MicroPython reads a bytes literal: b'…', or b"…" when they hold a single
 // quote and no double quote; also how board replies are shown in the log.
@@ -38,7 +39,9 @@ struct Reply {
     bool traceback = false;  // the board ran the command and raised an error
     bool finished = false;   // both closing frames came: nothing more follows
 };
-// A clean answer is "OK", the program's output, 0x04, an empty error part, 0x04.
+// A clean answer is "OK", the program's output, 0x04, an empty error part, 0x04. The
+// command's frame begins at the "OK" that starts the reply or follows the raw prompt ">";
+// a traceback before it (a program's own, stopped by the interrupt) is no refusal.
 Reply judge_reply(std::string_view reply);
 
 }  // namespace korvelt::raw_repl

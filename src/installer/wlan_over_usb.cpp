@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
+#include <string_view>
 
 #include "installer/raw_repl.h"
 #include "serial/port_claims.h"
@@ -14,18 +16,32 @@ namespace korvelt {
 
 namespace {
 
-// Up to 1000 bytes within `limit`, ended early by the board's closing frame: an answering
-// board costs no wait.
-std::string read_reply(serial::SerialLink& link, std::chrono::milliseconds limit) {
+// Up to `most` bytes within `limit`, ended early once `done` holds for what came: an
+// answering board costs no wait.
+std::string read_until(serial::SerialLink& link, std::chrono::milliseconds limit, size_t most,
+                       const std::function<bool(std::string_view)>& done) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + limit;
     std::string reply;
-    while (reply.size() < 1000 && !raw_repl::judge_reply(reply).finished) {
+    while (reply.size() < most && !done(reply)) {
         const auto left = time_left(deadline);
         if (left.count() == 0) break;
-        reply += link.read_up_to(1000 - reply.size(), std::min(left, std::chrono::milliseconds(20)));
+        reply += link.read_up_to(most - reply.size(), std::min(left, std::chrono::milliseconds(20)));
     }
     return reply;
+}
+
+// The command's answer: up to 1000 bytes, ended by its closing frame.
+std::string read_reply(serial::SerialLink& link, std::chrono::milliseconds limit) {
+    return read_until(link, limit, 1000, [](std::string_view reply) { return raw_repl::judge_reply(reply).finished; });
+}
+
+// A busy program takes the interrupt late, with its last output and a traceback: all of it
+// is read up to the friendly prompt (within a bound), so none of it is taken for the answer
+// to the command.
+void read_interrupt_answer(serial::SerialLink& link, const Pacing& pacing) {
+    read_until(link, pacing.bound(INTERRUPT_ANSWER_SECONDS), 64 * 1024,
+               [](std::string_view text) { return text.find(raw_repl::FRIENDLY_PROMPT) != std::string_view::npos; });
 }
 
 }  // namespace
@@ -59,6 +75,7 @@ void write_wlan_over_usb(const std::string& port, const std::string& ssid, const
     link.discard_output();
     link.write(std::string(raw_repl::INTERRUPT) + std::string(raw_repl::INTERRUPT));
     pacing.pause(0.6);
+    read_interrupt_answer(link, pacing);
     link.discard_input();
     link.write(raw_repl::ENTER_RAW);
     pacing.pause(0.6);

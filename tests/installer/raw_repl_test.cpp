@@ -87,6 +87,8 @@ TEST(MaskSecret, EveryFormOfThePassPhraseIsHidden) {
 }
 
 TEST(JudgeReply, OnlyTheRawReplsCleanFramingPassesAndOnlyARaisedErrorIsATraceback) {
+    const std::string STOPPED = "Traceback (most recent call last):\r\n  File \"main.py\", line 48, in <module>\r\n"
+                                "KeyboardInterrupt: \r\n>>> ";
     struct Case {
         std::string reply;
         Reply::Kind kind;
@@ -107,6 +109,12 @@ TEST(JudgeReply, OnlyTheRawReplsCleanFramingPassesAndOnlyARaisedErrorIsATracebac
         // The error part begun but not closed within the wait: still the board's traceback.
         {"OK\x04Traceback (most recent call last):\r\n", Reply::refused,
          "an incomplete answer b'OK\\x04Traceback (most recent call last):\\r\\n'", true, false},
+        // A program's own last words, stopped by the interrupt, are not the command's frame:
+        // its traceback before the frame's "OK", or with no frame at all, is no refusal.
+        {STOPPED + "raw REPL; CTRL-B to exit\r\n>OK\x04\x04>", Reply::clean, "", false, true},
+        {STOPPED + "raw REPL; CTRL-B to exit\r\n>OK\x04", Reply::refused,
+         "an incomplete answer " + bytes_literal(STOPPED + "raw REPL; CTRL-B to exit\r\n>OK\x04"), false, false},
+        {"[NET] WiFi OK\r\n" + STOPPED, Reply::refused, ">>> ", false, false},
     };
     for (const Case& c : cases) {
         const Reply r = judge_reply(c.reply);

@@ -17,7 +17,9 @@
 //   its own echo, with no closing frame), leave <ms>|never [<link>] (on its reset the port
 //   goes, as a native-USB chip's does, and comes back after ms at the link), banner full|micropython|none|split, rate <n>
 //   (reads n bytes a second, in tenths; 0: at once), slow on|off (rate 640, so writes back up),
-//   late <ms> (each command's answer comes that much later; 0: at once)
+//   late <ms> (each command's answer comes that much later; 0: at once), busy <ms> (its
+//   program runs and takes an interrupt that much later, with its traceback, holding what
+//   comes meanwhile; it runs again after each soft reboot; 0: no program runs)
 
 #include <fcntl.h>
 #include <poll.h>
@@ -186,6 +188,13 @@ int main(int argc, char** argv) {
             if (!g_gone) write_all(g_master, text);
         }).detach();
     };
+    g_board.after = [](std::function<void()> fn, std::chrono::milliseconds delay) {
+        std::thread([fn, delay] {
+            std::this_thread::sleep_for(delay);
+            std::lock_guard lock(g_mutex);
+            if (!g_gone) fn();
+        }).detach();
+    };
     g_board.vanish = vanish;
     g_board.leaves_on_reset = [] { return g_return_ms != -1; };
     g_board.reenumerate = come_back_later;
@@ -222,6 +231,9 @@ int main(int argc, char** argv) {
                 g_return_ms = when == "never" ? -2 : std::stoi(when);
             } else if (what == "late") {
                 g_board.late_ms = std::stoi(value);
+            } else if (what == "busy") {
+                g_board.busy_ms = std::stoi(value);
+                g_board.start_program();
             } else if (what == "refuse") {
                 g_board.refuse_file = value;
             } else if (what == "slow") {

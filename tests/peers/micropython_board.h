@@ -22,6 +22,7 @@ public:
     std::string refuse_file;       // a board file whose command gets a traceback
     std::string garble_file;       // a board file whose command is answered "OK" and its own echo, unframed
     int late_ms = 0;               // the answer to each command comes this much later
+    int busy_ms = 0;               // its program is busy: it takes an interrupt this much later
     int commands = 0;              // commands run so far
     int soft_reboots = 0;          // Ctrl-D at the friendly prompt: the program starts again
 
@@ -29,6 +30,8 @@ public:
     // banner); `vanish` takes the port away.
     std::function<void(const std::string&)> say;
     std::function<void(const std::string&, std::chrono::milliseconds)> later;
+    // Runs fn after a pause, as the board's own next step.
+    std::function<void(std::function<void()>, std::chrono::milliseconds)> after;
     std::function<void()> vanish;
     // On its reset the board leaves the bus when leaves_on_reset says so; reenumerate then
     // takes the port away and says the banner once it is back.
@@ -37,7 +40,20 @@ public:
 
     bool in_raw_repl() const { return raw_; }
 
+    // Its program runs (again) from now on, when it is a busy one.
+    void start_program() { program_running_ = busy_ms > 0; }
+
     void feed(char c) {
+        // A busy program reads nothing: what comes meanwhile waits for the prompt, and an
+        // interrupt stops it only after a while, with its traceback.
+        if (program_running_) {
+            held_ += c;
+            if (c == '\x03' && !interrupting_) {
+                interrupting_ = true;
+                after([this] { stop_program(); }, std::chrono::milliseconds(busy_ms));
+            }
+            return;
+        }
         if (raw_) {
             raw_byte(c);
         } else {
@@ -46,6 +62,17 @@ public:
     }
 
 private:
+    void stop_program() {
+        program_running_ = interrupting_ = false;
+        answer("Traceback (most recent call last):\r\n  File \"main.py\", line 48, in <module>\r\nKeyboardInterrupt: "
+               "\r\nMicroPython v1.22.2 on 2024-02-22; Generic ESP32 module with ESP32\r\nType \"help()\" for more "
+               "information.\r\n>>> ");
+        std::string held;
+        held.swap(held_);
+        held.erase(0, held.find('\x03') + 1);  // the interrupt that stopped it
+        for (const char c : held) feed(c);
+    }
+
     void answer(const std::string& text) {
         if (!silent && (answer_limit < 0 || commands <= answer_limit)) say(text);
     }
@@ -62,6 +89,7 @@ private:
             line_.clear();
             answer("MPY: soft reboot\r\nMicroPython v1.22.2 on 2024-02-22; Generic ESP32 module with ESP32\r\n🐠 "
                    "Korvelt controller online\r\n");
+            start_program();
         } else if (c == '\r' || c == '\n') {
             if (line_.empty()) return;
             answer(line_ + "\r\n");
@@ -229,5 +257,6 @@ private:
     }
 
     bool raw_ = false;
-    std::string line_, command_;
+    bool program_running_ = false, interrupting_ = false;
+    std::string line_, command_, held_;
 };

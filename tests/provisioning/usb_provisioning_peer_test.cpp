@@ -157,6 +157,26 @@ TEST_F(UsbProvisioning, AnythingButTheBoardsConfirmationEndsInTheErrorAndGivesTh
     }
 }
 
+// A board whose program is busy takes the interrupt late and prints its traceback; with
+// its answers slow too, the studio still reads the command's own answer: the board stores
+// the file and the studio says so (only the test's restart fails).
+TEST_F(UsbProvisioning, ABusyProgramsLateTracebackIsNotTheBoardRefusingTheFile) {
+    board.fault("busy 400");  // 4 s and 1.5 s for the board, at the test's pace
+    board.fault("late 150");
+    ::testing::internal::CaptureStdout();
+    manager.run_usb_prov("Reef", "s3cret");
+    ASSERT_TRUE(host.wait_for("log err", 20s));
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(host.events("error"), (std::vector<std::string>{"error WLAN Provisioning Error: The board's Wi-Fi could "
+                                                              "not be set over USB:\nthe studio could not be restarted: "
+                                                              "not in a test"}));
+    EXPECT_EQ(host.events("log err"),
+              (std::vector<std::string>{
+                  "log err ❌ [USB] WLAN provisioning failed: the studio could not be restarted: not in a test"}));
+    EXPECT_NE(printed.find(" Bytes, wlan.json written"), std::string::npos) << printed;
+    EXPECT_EQ(read_file(scratch / "board" / "wlan.json"), R"({"ssid": "Reef", "password": "s3cret"})");
+}
+
 TEST_F(UsbProvisioning, ALostOrMissingBoardFailsWithoutRestarting) {
     struct Case {
         const char* what;
