@@ -92,8 +92,12 @@ std::string file_write_command(std::string_view target, std::string_view content
     std::string out = "with open('";
     out += target;
     out += "', 'wb') as f:\n";
-    for (size_t at = 0; at < content.size(); at += WRITE_PIECE)
+    // An empty file still gets its one write: a with block needs a body.
+    size_t at = 0;
+    do {
         out += " f.write(" + bytes_literal(content.substr(at, WRITE_PIECE)) + ")\n";
+        at += WRITE_PIECE;
+    } while (at < content.size());
     return out;
 }
 

@@ -18,7 +18,8 @@ inline constexpr std::string_view FRIENDLY_PROMPT = ">>> ";
 // quote and no double quote; also how board replies are shown in the log.
 std::string bytes_literal(std::string_view bytes);
 
-// "with open('<target>', 'wb') as f:" and one " f.write(b'…')" line per 1024 bytes.
+// "with open('<target>', 'wb') as f:" and one " f.write(b'…')" line per 1024 bytes (one
+// writing b'' for an empty file).
 // `target` is one of the studio's own board file names (no quotes, no backslashes).
 std::string file_write_command(std::string_view target, std::string_view content);
 

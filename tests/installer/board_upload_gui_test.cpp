@@ -118,18 +118,23 @@ TEST_F(BoardUpload, ARepairSendsTheShippedFilesByteForByteAndEndsInTheRestartOff
     EXPECT_TRUE(studio_runs());
 }
 
+// An empty board file is written as an empty file.
 TEST_F(BoardUpload, MissingBoardFilesAreLeftOutAndTheRestGoesInOrder) {
     installer->repair_mode = true;
     installer->effects_path = scratch / "none.mpy";
     installer->main_path = scratch / "main.mpy";
+    installer->controller_profiles_path = scratch / "controller_profiles.json";
     write_file(installer->main_path, std::string("\x00'\\\xff", 4));  // a board file of every awkward byte
+    write_file(installer->controller_profiles_path, "");
     installer->execute_installation(port);
     ASSERT_TRUE(installer->success) << new_log();
     EXPECT_FALSE(fs::exists(scratch / "board" / "hardware_effects.mpy"));
     EXPECT_EQ(read_file(scratch / "board" / "main.mpy"), read_file(scratch / "main.mpy"));
+    ASSERT_TRUE(fs::exists(scratch / "board" / "controller_profiles.json"));
+    EXPECT_EQ(read_file(scratch / "board" / "controller_profiles.json"), "");
     const std::string sent = fake_board->received();
-    const std::string expected = file_commands(SHIPPED, {"boot.py", "preset_manager.mpy", "controller_profiles.json"}) +
-                                 file_commands(scratch.path(), {"main.mpy"});
+    const std::string expected = file_commands(SHIPPED, {"boot.py", "preset_manager.mpy"}) +
+                                 file_commands(scratch.path(), {"controller_profiles.json", "main.mpy"});
     EXPECT_EQ(sent.substr(2, expected.size()), expected);
 }
 

@@ -31,7 +31,7 @@ TEST(BytesLiteral, QuotesAndEscapesAsMicroPythonReadsThem) {
 
 TEST(FileWriteCommand, OneWriteLinePerKilobyteIndentedByOneBlank) {
     const std::string head = "with open('boot.py', 'wb') as f:\n";
-    EXPECT_EQ(file_write_command("boot.py", ""), head);
+    EXPECT_EQ(file_write_command("boot.py", ""), head + " f.write(b'')\n");  // a block with a body: an empty file
     EXPECT_EQ(file_write_command("boot.py", "ab'c"), head + " f.write(b\"ab'c\")\n");
     const std::string kilo(1024, 'k');
     EXPECT_EQ(file_write_command("boot.py", kilo), head + " f.write(b'" + kilo + "')\n");
