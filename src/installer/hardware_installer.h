@@ -47,6 +47,7 @@ public:
 inline const std::string INSTALLATION = "The installation";
 inline const std::string ALREADY_INSTALLING = "⚠️ [INSTALLER] An installation is already running; the new start is refused.";
 inline const std::string PORT_SCAN = "The port scan";
+inline const std::string RESTART = "The restart";
 
 class HardwareInstaller {
 public:

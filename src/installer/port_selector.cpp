@@ -117,6 +117,8 @@ void start_flash_process(SelectorPtr s) {
     }
     const std::string device = it->second;
     HardwareInstaller& installer = s->installer;
+    // Refused before the selector goes, so the user's choice is still there afterwards.
+    if (installer.refuse_while_running()) return;
     ui::Toplevel window = s->port_win;
     window.destroy();  // the handlers' state goes with it; only copies are used from here
     try {

@@ -3,9 +3,11 @@
 #include "installer/restart_offer.h"
 
 #include "installer/hardware_installer.h"
+#include "tk/operation.h"
 #include "ui/kit.h"
 #include "util/console.h"
 #include "util/convert.h"
+#include "util/process.h"
 
 namespace korvelt {
 
@@ -55,13 +57,21 @@ void HardwareInstaller::restart_application() {
                       {"text_color", "#72FF00"}})
         .pack({{"pady", 10}});
 
-    // Only this window's follower goes: the other windows' handlers stay, so a failed start
-    // leaves the studio as it was.
-    auto restart_korvelt = [parent, follower, replace = replace_process] {
+    // The offer stays open, and the window lives on: while another installation or a write
+    // to a board runs, the restart would cut it off half-way, so it is refused. Otherwise the
+    // children the studio waits for end first, as when its window closes. Only this
+    // window's follower goes: the other windows' handlers stay, so a failed start leaves
+    // the studio as it was.
+    auto restart_korvelt = [parent, follower, replace = replace_process, reporter = reporter_] {
+        if (tk::busy_with()) {
+            reporter->log(tk::refusal_line(RESTART), "warn");
+            return;
+        }
         try {
             ui::Widget(parent).unbind("<Configure>", follower);
         } catch (const std::exception&) {
         }
+        end_running_children();
         const std::string error = replace(studio_restart_launch());
         console::error_line("❌ [SYSTEM] Restart failed: " + error);
     };

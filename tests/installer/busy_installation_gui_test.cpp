@@ -6,7 +6,11 @@
 
 #include <signal.h>
 
+#include <atomic>
+#include <thread>
+
 #include "support/event_loop_gaps.h"
+#include "util/process.h"
 #include "tk/operation.h"
 
 using namespace korvelt;
@@ -138,6 +142,53 @@ TEST_F(BusyInstallation, RepairDuringTheSetupsPortScanOpensNoSecondSelector) {
     EXPECT_EQ(selectors, 1u);
     EXPECT_EQ(count_in_new_log("⚠️ The port scan is still running: the installation was not started."), 1u);
     installer->list_ports = quick;
+}
+
+// Before, the second selector went first and the start was refused after: the chosen row
+// was gone.
+TEST_F(BusyInstallation, AStartFromASecondSelectorIsRefusedAndTheSelectorStays) {
+    installer->open_port_selection_window();
+    ui::Toplevel second = selector();
+    ASSERT_FALSE(second.is_null());
+    ASSERT_TRUE(rows(second).at(0).selected());
+    install_with([&] { press(find_button(second, "🚀 Start Installation")); });
+    EXPECT_TRUE(installer->success) << new_log();
+    EXPECT_EQ(count_in_new_log("⚠️ [INSTALLER] An installation is already running; the new start is refused."), 1u);
+    ASSERT_TRUE(second.winfo_exists());
+    EXPECT_EQ(rows(second).size(), 1u);
+    EXPECT_TRUE(rows(second).at(0).selected());
+}
+
+// Before, RESTART replaced the process at once: esptool was cut off in the middle of its
+// write_flash. Once nothing runs, the children the studio waits for end before the new start.
+TEST_F(BusyInstallation, RestartWaitsForWhatRunsAndEndsTheChildrenFirst) {
+    std::vector<std::string> launches;
+    installer->replace_process = [&](const ProgramLaunch&) {
+        launches.push_back("restart");
+        return std::string("not in a test");
+    };
+    installer->restart_application();  // the offer an earlier run left open
+    const ui::Toplevel offer = restart_window();
+    ASSERT_FALSE(offer.is_null());
+    install_with([&] { press(find_button(offer, "🚀 RESTART KORVELT")); });
+    EXPECT_TRUE(launches.empty());
+    EXPECT_EQ(count_in_new_log("⚠️ The installation is still running: the restart was not started."), 1u);
+    EXPECT_TRUE(installer->success) << new_log();
+    EXPECT_TRUE(offer.winfo_exists());
+
+    std::atomic<bool> child_ended{false};
+    std::thread waiter([&] {
+        ProcessOptions o;
+        o.timeout = 20s;
+        run_process({"sleep", "20"}, o);
+        child_ended = true;
+    });
+    std::this_thread::sleep_for(300ms);  // the child has started
+    press(find_button(offer, "🚀 RESTART KORVELT"));
+    EXPECT_EQ(launches.size(), 1u);
+    for (int i = 0; i < 300 && !child_ended; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(child_ended) << "the child outlived the restart";
+    waiter.join();
 }
 
 // A board that stops reading leaves bytes in the port's queue for ever; the run fails within
