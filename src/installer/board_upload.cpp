@@ -158,7 +158,15 @@ bool HardwareInstaller::upload_board_files() {
             wifi_manager->owner_operation = INSTALLATION;  // its scan is this run's own step
             log("📡 [INSTALLER] Open WLAN Provisioning...");
             HardwareNetworkManager* manager = wifi_manager.get();
-            after(0, [manager] { manager->open_wifi_popup(); });
+            // A dialog that cannot be built counts as closed, so the wait below ends.
+            after(0, [this, manager, dialog_closed] {
+                try {
+                    open_wifi_dialog(*manager);
+                } catch (const std::exception& e) {
+                    log(std::string("❌ [INSTALLER] The Wi-Fi dialog could not be opened: ") + e.what());
+                    *dialog_closed = true;
+                }
+            });
             log("📡 [INSTALLER] Waiting for Wi-Fi input...");
             tk::wait_until([&] { return wifi_ready || *dialog_closed; });
             if (!wifi_ready)  // the board keeps its own access point; the studio reaches it there

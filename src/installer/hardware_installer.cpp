@@ -91,6 +91,8 @@ std::string HardwareInstaller::detect_linux_distro() const {
     return name;
 }
 
+void open_wifi_popup_of(HardwareNetworkManager& manager) { manager.open_wifi_popup(); }
+
 void HardwareInstaller::receive_wifi(const std::string& ssid, const std::string& key) {
     wifi_ssid = ssid;
     wifi_key = key;

@@ -49,6 +49,9 @@ inline const std::string ALREADY_INSTALLING = "⚠️ [INSTALLER] An installatio
 inline const std::string PORT_SCAN = "The port scan";
 inline const std::string RESTART = "The restart";
 
+// The manager's own Wi-Fi dialog (HardwareNetworkManager::open_wifi_popup).
+void open_wifi_popup_of(HardwareNetworkManager& manager);
+
 class HardwareInstaller {
 public:
     // esptool's write_flash gets this long, far past a real flash, before it is stopped.
@@ -123,6 +126,8 @@ public:
     BoardAnalyzerFactory make_analyzer = hardware_analyzer_factory();
     // Starts the new run in place of this one; returns only on failure, with the reason.
     std::function<std::string(const ProgramLaunch&)> replace_process = korvelt::replace_process;
+    // Builds the run's Wi-Fi dialog on its manager.
+    std::function<void(HardwareNetworkManager&)> open_wifi_dialog = open_wifi_popup_of;
 
 private:
     void finish_construction();

@@ -333,6 +333,19 @@ TEST_F(BoardUpload, TheWifiDialogsNetworkReachesWlanJsonAndThePassPhraseIsNeverS
         EXPECT_FALSE(c.is<ui::Toplevel>() && c.as<ui::Toplevel>().title() == WIFI_DIALOG_TITLE);
 }
 
+// Before, a dialog that failed while it was built was never closed nor handed over, and the
+// run waited for it for good.
+TEST_F(BoardUpload, AWifiDialogThatCannotBeBuiltCountsAsClosedAndTheRunGoesOn) {
+    installer->open_wifi_dialog = [](HardwareNetworkManager&) { throw std::runtime_error("no room for it"); };
+    installer->execute_installation(port);
+    EXPECT_TRUE(installer->success) << new_log();
+    EXPECT_FALSE(installer->wifi_ready);
+    EXPECT_FALSE(fs::exists(scratch / "board" / "wlan.json"));
+    EXPECT_EQ(count_in_new_log("❌ [INSTALLER] The Wi-Fi dialog could not be opened: no room for it"), 1u);
+    EXPECT_EQ(count_in_new_log("⚠️ [INSTALLER] The Wi-Fi dialog was closed: wlan.json was not written"), 1u);
+    EXPECT_TRUE(restart_offered());
+}
+
 TEST_F(BoardUpload, AClosedWifiDialogLeavesTheBoardsOwnNetworkAndTheRunGoesOn) {
     bool seen = false;
     answer_wifi_dialog(std::nullopt, "", &seen);

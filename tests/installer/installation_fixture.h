@@ -112,6 +112,7 @@ protected:
         installer->make_firmware_source = firmware_manager_catalogue();
         installer->make_analyzer = hardware_analyzer_factory();
         installer->replace_process = korvelt::replace_process;
+        installer->open_wifi_dialog = open_wifi_popup_of;
         installer->repair_mode = false;
         installer->wifi_manager.reset();
         fake_board.reset();
