@@ -116,7 +116,10 @@ public:
     ui::Entry entry_key;
 
     // Where pass phrases are kept; made from the settings on first use (tests set their own).
+    // Its calls run on workers: a pass phrase found within keyring_limit fills the dialog, and
+    // a store not done by then is said in a warn line.
     std::shared_ptr<CredentialStore> credential_store;
+    std::chrono::milliseconds keyring_limit{5000};
     std::chrono::milliseconds wifi_scan_timeout{15000};
     // The USB provisioning's pauses and its restart (tests scale and replace them).
     Pacing provisioning_pacing;
@@ -143,8 +146,12 @@ public:
 
 private:
     CredentialStore& credentials();
-    // The dialog's fields from ~/.wifi_config.json and the credential store.
+    // The dialog's fields from ~/.wifi_config.json, and its pass phrase from the credential
+    // store once that answers.
     void prefill_from_desktop();
+    void fill_key_when_found(const std::string& ssid);
+    // The pass phrase into the credential store, beside the window's events.
+    void keep_key(const std::string& ssid, const std::string& key);
     // The scan of one dialog: its names go to that dialog only, while it stands.
     void scan_into(const std::weak_ptr<WifiDialog>& dialog);
     static void fill_network_box(const std::weak_ptr<WifiDialog>& dialog, const std::vector<std::string>& names);

@@ -4,6 +4,10 @@
 
 #include "provisioning/wifi_dialog.h"
 
+#include <atomic>
+#include <chrono>
+#include <system_error>
+
 #include "controller/hardware_network_manager.h"
 #include "dialogs/box_style.h"
 #include "provisioning/credential_store.h"
@@ -12,6 +16,7 @@
 #include "tk/operation.h"
 #include "ui/kit.h"
 #include "util/convert.h"
+#include "util/worker.h"
 
 namespace korvelt {
 
@@ -22,6 +27,7 @@ struct HardwareNetworkManager::WifiDialog {
     ui::Widget main_window;
     ui::Toplevel popup;
     ui::ComboBox network_box;
+    ui::Entry key_box;
     bool handed_over = false;
 };
 
@@ -126,6 +132,7 @@ void HardwareNetworkManager::open_wifi_popup() {
                                   {"fg_color", "#0F0F1E"},
                                   {"border_color", "#22223A"}});
     entry_key.pack({{"pady", {0, 25}}});
+    d->key_box = entry_key;
     latest_dialog_ = d;
     prefill_from_desktop();
     action_button(popup, "⚡ PROVISION & SAVE HARDWARE", "#00CC66", "#13131F", self_,
@@ -152,9 +159,50 @@ CredentialStore& HardwareNetworkManager::credentials() {
 }
 
 void HardwareNetworkManager::prefill_from_desktop() {
-    const WifiPrefill prefill = read_wifi_prefill(config_path, credentials());
-    if (prefill.ssid) combo_ssid.set(*prefill.ssid);
-    if (prefill.key) entry_key.insert("end", *prefill.key);
+    const WifiFileRecord record = read_wifi_file(config_path);
+    if (record.prefill.ssid) combo_ssid.set(*record.prefill.ssid);
+    if (record.prefill.key) entry_key.insert("end", *record.prefill.key);
+    if (record.ask_store) fill_key_when_found(*record.prefill.ssid);
+}
+
+// A keyring may take a call and answer only at D-Bus's own time-out: the dialog opens at
+// once, and the pass phrase goes in when it comes, within the limit, while the dialog still
+// shows that network and its field is as it was built (empty).
+void HardwareNetworkManager::fill_key_when_found(const std::string& ssid) {
+    credentials();
+    const auto deadline = std::chrono::steady_clock::now() + keyring_limit;
+    try {
+        start_worker("keyring lookup", [store = credential_store, ssid, deadline, dialog = latest_dialog_,
+                                        reporter = reporter_] {
+            const std::optional<std::string> key = lookup_wifi_key(*store, ssid);
+            if (!key || std::chrono::steady_clock::now() > deadline) return;
+            reporter->post([dialog, ssid, key = *key](ControllerLinkHost&) {
+                const std::shared_ptr<Dialog> d = dialog.lock();
+                if (!d || !d->key_box.winfo_exists() || d->handed_over) return;
+                if (d->network_box.get() != ssid || !d->key_box.get().empty()) return;
+                d->key_box.insert("end", key);
+            });
+        });
+    } catch (const std::system_error&) {
+        // no thread for it: the field stays empty, as with no store
+    }
+}
+
+void HardwareNetworkManager::keep_key(const std::string& ssid, const std::string& key) {
+    credentials();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    try {
+        start_worker("keyring store", [store = credential_store, ssid, key, done] {
+            remember_wifi_key(*store, ssid, key);
+            *done = true;
+        });
+    } catch (const std::system_error&) {
+        *done = true;  // not kept, as with no store
+    }
+    tk::after(static_cast<int>(keyring_limit.count()), [done, reporter = reporter_] {
+        if (*done) return;
+        reporter->log(KEYRING_SILENT, "warn");
+    });
 }
 
 void HardwareNetworkManager::send_provisioning() {
@@ -165,7 +213,8 @@ void HardwareNetworkManager::send_provisioning() {
         app_.log_message(tk::refusal_line(WIFI_PROVISIONING, ALREADY_PROVISIONING), "warn");
         return;
     }
-    remember_wifi(config_path, credentials(), ssid, key);
+    remember_wifi_name(config_path, ssid);
+    keep_key(ssid, key);
     if (installer_callback) {
         if (auto d = latest_dialog_.lock()) d->handed_over = true;
         installer_callback(ssid, key);

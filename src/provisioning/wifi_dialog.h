@@ -11,6 +11,10 @@ inline constexpr const char* WIFI_DIALOG_TITLE = "⚙ WiFi Provisioning Engine";
 // What the network box shows until a name is chosen; never a network name itself.
 inline constexpr const char* WIFI_SCAN_PLACEHOLDER = "🔎 Scanne WLAN...";
 
+// A pass phrase given to a keyring that did not answer within the manager's keyring_limit.
+inline constexpr const char* KEYRING_SILENT =
+    "⚠️ [WIFI] The keyring did not answer in time: the pass phrase may not be kept on this desktop.";
+
 // "450x380+X+Y" over a main window at (root_x, root_y) of the given size (floor division).
 std::string wifi_dialog_geometry(int root_x, int root_y, int width, int height);
 

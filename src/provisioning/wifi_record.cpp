@@ -10,35 +10,57 @@ namespace korvelt {
 
 std::string wifi_config_text(const std::string& ssid) { return dump_compact(Json{{"ssid", ssid}}, true); }
 
-void remember_wifi(const std::filesystem::path& config_file, CredentialStore& store, const std::string& ssid,
-                   const std::string& key) {
+void remember_wifi_name(const std::filesystem::path& config_file, const std::string& ssid) {
     try {
         write_file_atomic(config_file, wifi_config_text(ssid), std::filesystem::perms::owner_read |
                                                                    std::filesystem::perms::owner_write);
     } catch (const std::exception&) {
     }
+}
+
+void remember_wifi_key(CredentialStore& store, const std::string& ssid, const std::string& key) {
     try {
         store.store(ssid, key);
     } catch (const std::exception&) {
     }
 }
 
-WifiPrefill read_wifi_prefill(const std::filesystem::path& config_file, CredentialStore& store) {
-    WifiPrefill prefill;
+void remember_wifi(const std::filesystem::path& config_file, CredentialStore& store, const std::string& ssid,
+                   const std::string& key) {
+    remember_wifi_name(config_file, ssid);
+    remember_wifi_key(store, ssid, key);
+}
+
+WifiFileRecord read_wifi_file(const std::filesystem::path& config_file) {
+    WifiFileRecord out;
+    WifiPrefill& prefill = out.prefill;
     std::error_code missing;
-    if (!std::filesystem::exists(config_file, missing)) return prefill;
+    if (!std::filesystem::exists(config_file, missing)) return out;
     try {
         const Json record = parse_json(read_text_file(config_file));
-        if (!record.is_object()) return prefill;
+        if (!record.is_object()) return out;
         prefill.ssid = record.contains("ssid") ? record.at("ssid").get<std::string>() : std::string();
-        if (record.contains("key")) {
+        if (record.contains("key"))
             prefill.key = record.at("key").get<std::string>();
-        } else if (!prefill.ssid->empty()) {
-            prefill.key = store.lookup(*prefill.ssid);
-        }
+        else
+            out.ask_store = !prefill.ssid->empty();
     } catch (const std::exception&) {
     }
-    return prefill;
+    return out;
+}
+
+std::optional<std::string> lookup_wifi_key(CredentialStore& store, const std::string& ssid) {
+    try {
+        return store.lookup(ssid);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+WifiPrefill read_wifi_prefill(const std::filesystem::path& config_file, CredentialStore& store) {
+    WifiFileRecord record = read_wifi_file(config_file);
+    if (record.ask_store) record.prefill.key = lookup_wifi_key(store, *record.prefill.ssid);
+    return record.prefill;
 }
 
 }  // namespace korvelt

@@ -20,6 +20,9 @@ std::string wifi_config_text(const std::string& ssid);
 // no writable home or no store.
 void remember_wifi(const std::filesystem::path& config_file, CredentialStore& store, const std::string& ssid,
                    const std::string& key);
+// Its two halves: the file, and the pass phrase in the store (the call that may take long).
+void remember_wifi_name(const std::filesystem::path& config_file, const std::string& ssid);
+void remember_wifi_key(CredentialStore& store, const std::string& ssid, const std::string& key);
 
 // What the dialog opens with; an unset member leaves its field as built.
 struct WifiPrefill {
@@ -32,5 +35,14 @@ struct WifiPrefill {
 // JSON, not an object, a member that is no text, an unreachable store) ends the reading
 // silently and keeps what was read before it.
 WifiPrefill read_wifi_prefill(const std::filesystem::path& config_file, CredentialStore& store);
+
+// The file's half of that reading; `ask_store` when the store holds the pass phrase (a
+// name, and no key of the file's own), which lookup_wifi_key then gives.
+struct WifiFileRecord {
+    WifiPrefill prefill;
+    bool ask_store = false;
+};
+WifiFileRecord read_wifi_file(const std::filesystem::path& config_file);
+std::optional<std::string> lookup_wifi_key(CredentialStore& store, const std::string& ssid);
 
 }  // namespace korvelt

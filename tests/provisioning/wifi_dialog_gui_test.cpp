@@ -17,6 +17,7 @@
 #include "support/scoped_env.h"
 #include "support/studio_test.h"
 #include "support/tk_fixture.h"
+#include "tk/events.h"
 #include "ui/combo_box.h"
 #include "util/process.h"
 
@@ -26,8 +27,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Posted calls run on the GUI thread, as the studio's do.
 struct MainWindowHost : RecordingLinkHost {
     ui::Widget window() const override { return main; }
+    void post(std::function<void()> fn) override { tk::post(std::move(fn)); }
     ui::Widget main;
 };
 
@@ -112,7 +115,69 @@ TEST_F(WifiDialog, ConfirmHandsTheTrimmedValuesOverAndCloses) {
     EXPECT_TRUE(host.events().empty());  // nothing logged
     // Remembered before the hand-off: the name in the file, the pass phrase in the store.
     EXPECT_EQ(read_file(scratch / ".wifi_config.json"), R"({"ssid": "Reef Tank"})");
-    EXPECT_EQ(store->secrets, (std::map<std::string, std::string>{{"Reef Tank", "s3cret"}}));
+    ASSERT_TRUE(tk::pump_until([&] { return !store->kept().empty(); }, 2s));
+    EXPECT_EQ(store->kept(), (std::map<std::string, std::string>{{"Reef Tank", "s3cret"}}));
+}
+
+// Before, the keyring's calls ran on the GUI thread: one that takes a call and answers late
+// held the window as long (D-Bus's own time-out is about 50 s), on opening and on PROVISION.
+TEST_F(WifiDialog, AKeyringThatAnswersLateNeverHoldsTheWindow) {
+    write_file(scratch / ".wifi_config.json", R"({"ssid": "Reef"})");
+    store->secrets = {{"Reef", "reef-key"}};
+    store->answer_after_ms = 600;
+    manager->keyring_limit = 3s;
+    const auto took = [](const std::function<void()>& action) {
+        const auto start = std::chrono::steady_clock::now();
+        action();
+        return std::chrono::steady_clock::now() - start;
+    };
+    const auto close_dialog = [] {
+        dialog().destroy();
+        tk::pump_pending();
+    };
+
+    // The dialog opens at once, and the pass phrase goes in when it comes.
+    const EventLoopGaps gaps;
+    EXPECT_LT(took([&] { manager->open_wifi_popup(); }), 300ms);
+    EXPECT_EQ(manager->entry_key.get(), "");
+    EXPECT_TRUE(tk::pump_until([&] { return manager->entry_key.get() == "reef-key"; }, 3s));
+    EXPECT_LT(gaps.longest(), EventLoopGaps::LIMIT);
+    close_dialog();
+
+    // Never over what the user typed meanwhile, nor into another network's field; an
+    // answer past the limit is dropped.
+    struct Meanwhile {
+        const char* what;
+        std::function<void()> act;  // once the dialog is open
+        std::string key_shown;
+    };
+    const Meanwhile cases[] = {
+        {"typed", [&] { manager->entry_key.insert("end", "typed"); }, "typed"},
+        {"another network chosen", [&] { manager->combo_ssid.set("Lab"); }, ""},
+    };
+    for (const Meanwhile& c : cases) {
+        manager->open_wifi_popup();
+        c.act();
+        tk::pump_until([] { return false; }, 1000ms);
+        EXPECT_EQ(manager->entry_key.get(), c.key_shown) << c.what;
+        close_dialog();
+    }
+    manager->keyring_limit = 300ms;
+    manager->open_wifi_popup();
+    tk::pump_until([] { return false; }, 1000ms);
+    EXPECT_EQ(manager->entry_key.get(), "") << "an answer past the limit";
+    close_dialog();
+
+    // PROVISION hands the network over at once; a store not done within the limit is a warn line.
+    store->secrets.clear();
+    manager->open_wifi_popup();
+    ASSERT_TRUE(tk::pump_until([] { return dialog().state() == "normal"; }, 2s));
+    EXPECT_LT(took([&] { confirm("Reef", "new-key"); }), 300ms);
+    EXPECT_EQ(handed, (std::vector<std::pair<std::string, std::string>>{{"Reef", "new-key"}}));
+    EXPECT_TRUE(tk::pump_until([&] { return !host.events("log warn").empty(); }, 2s));
+    EXPECT_EQ(host.events("log warn"), std::vector<std::string>{std::string("log warn ") + KEYRING_SILENT});
+    EXPECT_TRUE(tk::pump_until([&] { return !store->kept().empty(); }, 2s));  // the keyring took it after all
+    EXPECT_EQ(store->kept().at("Reef"), "new-key");
 }
 
 TEST_F(WifiDialog, OpensWithTheRememberedNetworkAndScanReplacesItOnlyWithFoundNames) {
@@ -121,7 +186,7 @@ TEST_F(WifiDialog, OpensWithTheRememberedNetworkAndScanReplacesItOnlyWithFoundNa
     manager->open_wifi_popup();
     ASSERT_TRUE(tk::pump_until([] { return dialog().state() == "normal"; }, 2s));
     EXPECT_EQ(manager->combo_ssid.get(), "Reef");
-    EXPECT_EQ(manager->entry_key.get(), "reef-key");
+    EXPECT_TRUE(tk::pump_until([&] { return manager->entry_key.get() == "reef-key"; }, 2s));
     EXPECT_EQ(manager->combo_ssid.cget("values").strings(), ui::StringList{WIFI_SCAN_PLACEHOLDER});
 
     // Names from anyone's radio stay words: this one would touch a file if Tk ran it.
@@ -178,7 +243,7 @@ TEST_F(WifiDialog, AScanLandsOnlyInTheDialogThatAskedForIt) {
     ASSERT_TRUE(tk::pump_until([] { return !dialog().is_null() && dialog().state() == "normal"; }, 2s));
     EXPECT_EQ(manager->combo_ssid.get(), "HomeNet");
     EXPECT_EQ(manager->combo_ssid.cget("values").strings(), ui::StringList{WIFI_SCAN_PLACEHOLDER});
-    EXPECT_EQ(manager->entry_key.get(), "home-key");
+    EXPECT_TRUE(tk::pump_until([&] { return manager->entry_key.get() == "home-key"; }, 2s));
 
     // The dialog that asked, still standing, gets the names.
     press(find_button(dialog(), "📡 SCAN NETWORKS"));
