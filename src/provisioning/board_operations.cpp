@@ -1,6 +1,8 @@
 // What the system-management window's buttons do to the board: the firmware repair, the
-// identity refresh after the window has closed, and the soft reset. GUI thread; each
-// request (at most its 3 s) waits with the window answering.
+// identity refresh after the window has closed, and the soft reset. GUI thread; the soft
+// reset (at most its 3 s) waits with the window answering, the refresh asks on a worker.
+
+#include <system_error>
 
 #include "net/controller_protocol.h"
 #include "provisioning/board_status.h"
@@ -10,6 +12,7 @@
 #include "tk/operation.h"
 #include "ui/widget.h"
 #include "util/console.h"
+#include "util/worker.h"
 
 namespace korvelt {
 
@@ -47,27 +50,45 @@ void DeviceManagement::refresh_after_close(const std::string& win) {
 }
 
 void DeviceManagement::refresh_device_state() {
+    if (refresh_waiting_) return;  // one is on its way: a second adds nothing
+    refresh_waiting_ = true;
+    // Started by a timer, not a click: it waits for the studio to be free, and then asks on
+    // a worker of its own, so it never holds or refuses what the user starts meanwhile.
+    std::weak_ptr<DeviceManagement*> weak = self_;
+    tk::when_free([weak] {
+        if (auto self = weak.lock()) (*self)->ask_board_identity();
+    });
+}
+
+void DeviceManagement::ask_board_identity() {
     const std::optional<std::string> address = app_.controller_ip();
     if (!is_controller_address(address)) {
+        refresh_waiting_ = false;
         console::line("📡 Kein Controller IP vorhanden");
         return;
     }
-    // Started by a timer, not a click: while the studio is busy it waits for its turn.
-    std::optional<tk::Operation> run = tk::begin_operation(BOARD_REQUEST);
-    if (!run) {
-        std::weak_ptr<DeviceManagement*> weak = self_;
-        tk::when_free([weak] {
-            if (auto self = weak.lock()) (*self)->refresh_device_state();
+    std::weak_ptr<DeviceManagement*> weak = self_;
+    const auto answered = [weak](const BoardIdentityReply& identity) {
+        const auto self = weak.lock();
+        if (!self) return;
+        (*self)->refresh_waiting_ = false;
+        if (!identity.ok) {
+            console::line("❌ DEVICE STATE ERROR: " + identity.error);
+            return;
+        }
+        (*self)->app_.store_board_identity(identity.hardware_id, identity.ssid);
+        console::line("🔥 DEVICE STATE UPDATED: " + identity.reply_text);
+    };
+    try {
+        start_worker("status refresh", [reporter = reporter_, address = *address, answered] {
+            const BoardIdentityReply identity = fetch_board_identity(address);
+            reporter->post([identity, answered](DeviceManagementHost&) { answered(identity); });
         });
-        return;
+    } catch (const std::system_error& e) {
+        BoardIdentityReply no_worker;
+        no_worker.error = e.what();
+        answered(no_worker);
     }
-    const BoardIdentityReply identity = tk::run_off_gui([&] { return fetch_board_identity(*address); });
-    if (!identity.ok) {
-        console::line("❌ DEVICE STATE ERROR: " + identity.error);
-        return;
-    }
-    app_.store_board_identity(identity.hardware_id, identity.ssid);
-    console::line("🔥 DEVICE STATE UPDATED: " + identity.reply_text);
 }
 
 void DeviceManagement::soft_reset() {

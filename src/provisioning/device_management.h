@@ -46,13 +46,14 @@ public:
     // Closes `win` (already gone is fine) and reads the board's identity 200 ms later.
     void refresh_after_close(const std::string& win);
     // The board's identity and network into the studio; the outcome only on standard output.
-    // The request (at most 3 s) waits with the window answering; while another long
-    // operation runs it waits for that one's end.
+    // While a long operation runs it waits for that one's end; then the request (at most
+    // 3 s) runs on a worker, so it holds and refuses nothing. At most one refresh is on its
+    // way: another asked for meanwhile adds nothing.
     void refresh_device_state();
     // The USB installation in repair mode.
     void repair_firmware();
     // Asks the board to reboot; the outcome in the log. The request (at most 3 s) waits
-    // with the window answering; while it or the refresh waits, a second one is refused.
+    // with the window answering; while it waits, a second one is refused.
     void soft_reset();
 
     // Tk path of the window built last; empty after construction and after the window
@@ -65,10 +66,12 @@ private:
     struct Opening;
     void build_window();
     void check_status();
+    void ask_board_identity();
 
     DeviceManagementHost& app_;
     std::shared_ptr<DeviceManagement*> self_;  // handlers and timers keep it weakly
     std::shared_ptr<HostReporter<DeviceManagementHost>> reporter_;
+    bool refresh_waiting_ = false;  // a refresh waits for its turn or for its answer
 };
 
 }  // namespace korvelt

@@ -15,6 +15,7 @@
 #include "installer/raw_repl.h"
 #include "provisioning/board_status.h"
 #include "provisioning/device_management.h"
+#include "tk/operation.h"
 #include "provisioning/hardware_button.h"
 #include "provisioning/wifi_dialog.h"
 #include "sidebars/mode_sidebar.h"
@@ -175,11 +176,34 @@ TEST_F(ManagementWindow, ASlowBoardKeepsTheWindowAnsweringASecondRebootIsRefused
     EXPECT_EQ(host.events(refused).size(), 1u);
     EXPECT_EQ(host.events("log ok ✅ Controller reboot initiated.").size(), 1u);
     EXPECT_TRUE(host.events("identity").empty());
-    ASSERT_TRUE(tk::pump_until([&] { return !host.events("identity kv-2|Reef").empty(); }, 5s))
+    ASSERT_TRUE(tk::pump_until([&] { host.drain(); return !host.events("identity kv-2|Reef").empty(); }, 5s))
         << ::testing::PrintToString(host.events());
     EXPECT_EQ(host.events(refused).size(), 1u);  // the refresh waited without a word
     EXPECT_EQ(fake->requests("/api/reset").size(), 1u);
     EXPECT_EQ(fake->requests("/api/hardware_id").size(), 1u);
+    fake->reset();
+}
+
+// Before, each refresh asked for during an operation queued one more request; they then ran
+// one after another, and a reboot pressed meanwhile was refused as "still being asked".
+TEST_F(ManagementWindow, OneRefreshWaitsForItsTurnAndNeverRefusesTheUsersStart) {
+    fake->command("delay /api/hardware_id 700");
+    fake->command(R"(reply /api/hardware_id 200 {"hardware_id": "kv-3", "ssid": "Reef"})");
+    host.clear();
+    std::optional<tk::Operation> installation = tk::begin_operation("The installation");
+    ASSERT_TRUE(installation);
+    for (int press = 0; press < 3; ++press) management.refresh_device_state();
+    wait(100ms);
+    EXPECT_TRUE(fake->requests("/api/hardware_id").empty()) << "it waits for the installation's end";
+    installation.reset();
+    wait(150ms);  // the refresh asks the board now
+    management.soft_reset();
+    EXPECT_EQ(host.events("log ok ✅ Controller reboot initiated.").size(), 1u) << ::testing::PrintToString(host.events());
+    EXPECT_TRUE(host.events("log warn").empty()) << ::testing::PrintToString(host.events());
+    ASSERT_TRUE(tk::pump_until([&] { host.drain(); return !host.events("identity kv-3|Reef").empty(); }, 5s));
+    wait(1000ms);
+    EXPECT_EQ(fake->requests("/api/hardware_id").size(), 1u);
+    EXPECT_EQ(fake->requests("/api/reset").size(), 1u);
     fake->reset();
 }
 
@@ -196,13 +220,13 @@ TEST_F(ManagementWindow, RefreshClosesTheWindowAndReadsTheBoard200msLater) {
     EXPECT_FALSE(is_open());
     wait(120ms);
     EXPECT_EQ(fake->requests("/api/hardware_id").size(), 1u);
-    ASSERT_TRUE(tk::pump_until([&] { return !host.events().empty(); }, 2s));
+    ASSERT_TRUE(tk::pump_until([&] { host.drain(); return !host.events().empty(); }, 2s));
     EXPECT_GE(std::chrono::steady_clock::now() - pressed, 200ms);
     EXPECT_EQ(host.events(), std::vector<std::string>{"identity kv-1|Reef"});
 
     // A window already gone: the refresh still comes.
     management.refresh_after_close(management.management_window);
-    ASSERT_TRUE(tk::pump_until([&] { return host.events().size() == 2; }, 2s));
+    ASSERT_TRUE(tk::pump_until([&] { host.drain(); return host.events().size() == 2; }, 2s));
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find("🔄 Management geschlossen - Hardwarestate wird aktualisiert\n"), std::string::npos);
     EXPECT_NE(printed.find(R"(🔥 DEVICE STATE UPDATED: {"hardware_id": "kv-1", "ssid": "Reef"})"),
