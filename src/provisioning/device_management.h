@@ -50,6 +50,8 @@ public:
     // 3 s) runs on a worker, so it holds and refuses nothing. At most one refresh is on its
     // way: another asked for meanwhile adds nothing.
     void refresh_device_state();
+    // Whether a refresh waits for its turn or for the board's answer.
+    bool refreshing() const { return refresh_waiting_; }
     // The USB installation in repair mode.
     void repair_firmware();
     // Asks the board to reboot; the outcome in the log. The request (at most 3 s) waits

@@ -42,6 +42,40 @@ private:
     std::filesystem::path path_;
 };
 
+// A file open for reading, its status taken, read in pieces; closed when it goes. Throws
+// FileReadError.
+class FileReader {
+public:
+    explicit FileReader(std::filesystem::path file) : file_(std::move(file)) {
+        fd_ = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) fail_read(file_, errno);
+        if (::fstat(fd_, &info_) != 0) {
+            const int error = errno;
+            ::close(fd_);
+            fail_read(file_, error);
+        }
+    }
+    ~FileReader() { ::close(fd_); }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    const struct stat& info() const { return info_; }
+    // The next piece of the content; empty at its end.
+    std::string_view next_piece() {
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+            if (n >= 0) return {buffer_, static_cast<std::size_t>(n)};
+            if (errno != EINTR) fail_read(file_, errno);
+        }
+    }
+
+private:
+    std::filesystem::path file_;
+    int fd_ = -1;
+    struct stat info_ {};
+    char buffer_[65536];
+};
+
 void sync_folder(const std::filesystem::path& target) {
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
@@ -160,30 +194,13 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view conte
 }
 
 void copy_file_synced(const std::filesystem::path& from, const std::filesystem::path& to) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) fail_read(from, errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{in};
-    struct stat info {};
-    if (::fstat(in, &info) != 0) fail_read(from, errno);
-
-    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
+    FileReader in(from);
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, in.info().st_mode & 07777);
     if (fd < 0) fail_write(to, errno);
     TempFile copy(to);  // removed again unless the copy got through whole
     copy.fd = fd;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail_read(from, errno);
-        }
-        if (n == 0) break;
-        if (const int error = write_all(fd, std::string_view(buffer, static_cast<std::size_t>(n))))
-            fail_write(to, error);
-    }
+    for (std::string_view piece = in.next_piece(); !piece.empty(); piece = in.next_piece())
+        if (const int error = write_all(fd, piece)) fail_write(to, error);
     if (::fsync(fd) != 0) fail_write(to, errno);
     copy.fd = -1;
     if (::close(fd) != 0) fail_write(to, errno);
@@ -222,29 +239,11 @@ std::filesystem::path temporary_folder() {
 }
 
 std::string read_text_file(const std::filesystem::path& file) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail_read(file, errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) fail_read(file, errno);
-    if (S_ISDIR(info.st_mode)) fail_read(file, EISDIR);
-
+    FileReader in(file);
+    if (S_ISDIR(in.info().st_mode)) fail_read(file, EISDIR);
     std::string content;
-    if (S_ISREG(info.st_mode) && info.st_size > 0) content.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail_read(file, errno);
-        }
-        if (n == 0) break;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
+    if (S_ISREG(in.info().st_mode) && in.info().st_size > 0) content.reserve(static_cast<std::size_t>(in.info().st_size));
+    for (std::string_view piece = in.next_piece(); !piece.empty(); piece = in.next_piece()) content.append(piece);
     return content;
 }
 

@@ -4,6 +4,8 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "provisioning/device_management.h"
 #include "support/fake_controller.h"
 #include "support/recording_management_host.h"
@@ -13,6 +15,16 @@ using namespace korvelt::testing;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The refresh asks on a worker and hands its answer to the host's thread: drained here.
+void refresh_and_wait(DeviceManagement& management, RecordingManagementHost& host) {
+    management.refresh_device_state();
+    const auto deadline = std::chrono::steady_clock::now() + 8s;
+    while (management.refreshing() && std::chrono::steady_clock::now() < deadline) {
+        host.drain();
+        std::this_thread::sleep_for(5ms);
+    }
+}
 
 struct Behaviour {
     const char* what;
@@ -77,7 +89,7 @@ TEST(BoardOperations, EachControllerBehaviourAgainstRefreshAndReset) {
 
         ::testing::internal::CaptureStdout();
         const auto started = std::chrono::steady_clock::now();
-        management.refresh_device_state();
+        refresh_and_wait(management, host);
         const auto refresh_took = std::chrono::steady_clock::now() - started;
         const std::string printed = ::testing::internal::GetCapturedStdout();
         const bool stored = b.refresh.rfind("identity ", 0) == 0;
@@ -110,7 +122,7 @@ TEST(BoardOperations, AStoppedControllerIsAFailureOfEach) {
     host.address = fake.host();
     DeviceManagement management(host);
     ::testing::internal::CaptureStdout();
-    management.refresh_device_state();
+    refresh_and_wait(management, host);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "❌ DEVICE STATE ERROR: " + refused + "\n");
     management.soft_reset();
     EXPECT_EQ(host.events("log err"), std::vector<std::string>{"log err ❌ Soft reset failed: " + refused});
