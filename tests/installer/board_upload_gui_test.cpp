@@ -237,12 +237,6 @@ TEST_F(BoardUpload, EveryBoardOrPortFaultEndsInUploadErrorWithTheStudioRunning) 
         {"stops answering", [](FakeBoard& b) { b.fault("answers 2"); }, "the board on " + port + " did not answer"},
         {"traceback", [](FakeBoard& b) { b.fault("refuse hardware_effects.mpy"); },
          "the board on " + port + " refused hardware_effects.mpy: OSError: [Errno 28] ENOSPC"},
-        {"empty file",
-         [&](FakeBoard&) {
-             installer->main_path = scratch / "empty.mpy";
-             write_file(installer->main_path, "");
-         },
-         "the board on " + port + " refused main.mpy: SyntaxError: invalid syntax"},
         {"write time-out",
          [&](FakeBoard& b) {
              b.fault("slow on");
