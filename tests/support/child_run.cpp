@@ -34,7 +34,8 @@ bool become_ordinary_user() {
 
 }  // namespace
 
-std::optional<std::string> in_child(const std::function<std::string()>& body, bool as_ordinary_user) {
+std::optional<std::string> in_child(const std::function<std::string()>& body, bool as_ordinary_user,
+                                    const std::string& must_reach) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) return std::string("no pipe: ") + std::strerror(errno);
     const pid_t pid = ::fork();
@@ -42,7 +43,8 @@ std::optional<std::string> in_child(const std::function<std::string()>& body, bo
     if (pid == 0) {
         ::close(pipe_fds[0]);
         std::string result;
-        if (as_ordinary_user && !become_ordinary_user()) {
+        if ((as_ordinary_user && !become_ordinary_user()) ||
+            (!must_reach.empty() && ::access(must_reach.c_str(), W_OK | X_OK) != 0)) {
             result = std::string(1, CANNOT_BECOME_ORDINARY);
         } else {
             try {

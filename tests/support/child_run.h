@@ -11,9 +11,11 @@ namespace korvelt::testing {
 
 inline constexpr unsigned ORDINARY_UID = 65534;  // nobody
 
-// Nothing when the child could not become the ordinary user here (a namespace that maps no
-// such user): the caller skips. A child that ends by a signal reports which.
-std::optional<std::string> in_child(const std::function<std::string()>& body, bool as_ordinary_user);
+// Nothing when the child could not become the ordinary user here, or as that user cannot
+// reach `must_reach` (a namespace that maps no such user, a root folder only root may pass):
+// the caller skips. A child that ends by a signal reports which.
+std::optional<std::string> in_child(const std::function<std::string()>& body, bool as_ordinary_user,
+                                    const std::string& must_reach = "");
 
 // A new folder in the temporary folder that the ordinary user owns and may write; removed
 // with everything in it when this goes.

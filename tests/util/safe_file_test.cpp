@@ -198,8 +198,8 @@ TEST(WriteFileAtomic, AFileTheUserMayNotWriteIsNotReplaced) {
             expect("nothing left behind", stray_temporaries(dir.path()).empty());
             return problems;
         },
-        true);
-    if (!problems) GTEST_SKIP() << "no ordinary user here";
+        true, dir.path());
+    if (!problems) GTEST_SKIP() << "no ordinary user that reaches the scratch folder here";
     EXPECT_EQ(*problems, "");
 }
 
@@ -229,8 +229,8 @@ TEST(WriteFileAtomic, AReplacedFileKeepsItsOwnerAndGroupWherePossible) {
             if (!outcome.empty()) return "the write failed: " + outcome;
             return now.st_uid == ORDINARY_UID ? "" : "owner " + std::to_string(now.st_uid);
         },
-        true);
-    ASSERT_TRUE(as_user);
+        true, dir.path());
+    if (!as_user) GTEST_SKIP() << "no ordinary user that reaches the scratch folder here";
     EXPECT_EQ(*as_user, "");
     EXPECT_EQ(read_file(dir / "roots.json"), "by the user");
 }
