@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/env_check.h"
@@ -30,11 +31,11 @@ namespace {
 void remove_temporaries_left_behind(const korvelt::AppPaths& paths) {
     using namespace korvelt;
     const std::vector<TemporaryName> kinds{WRITE_TEMPORARY, DOWNLOAD_TEMPORARY};
-    const std::chrono::minutes age{10};
-    std::vector<std::filesystem::path> removed = remove_stale_temporaries(paths.data_dir, kinds, age, true);
-    for (auto& file : remove_stale_temporaries(firmware_cache_folder(), kinds, age, true)) removed.push_back(file);
-    for (auto& file : remove_stale_temporaries(slot_backup_folder(), kinds, age, false)) removed.push_back(file);
-    for (const auto& file : removed) console::line("🧹 Removed a temporary file left behind: " + file.string());
+    const std::pair<std::filesystem::path, bool> folders[] = {
+        {paths.data_dir, true}, {firmware_cache_folder(), true}, {slot_backup_folder(), false}};
+    for (const auto& [folder, with_subfolders] : folders)
+        for (const auto& file : remove_stale_temporaries(folder, kinds, std::chrono::minutes(10), with_subfolders))
+            console::line("🧹 Removed a temporary file left behind: " + file.string());
 }
 
 }  // namespace

@@ -145,7 +145,8 @@ public:
     struct WifiDialog;
 
 private:
-    CredentialStore& credentials();
+    // The credential store, made on first use; the workers of its calls share it.
+    std::shared_ptr<CredentialStore> credentials();
     // The dialog's fields from ~/.wifi_config.json, and its pass phrase from the credential
     // store once that answers.
     void prefill_from_desktop();

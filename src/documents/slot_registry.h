@@ -18,16 +18,16 @@ namespace korvelt {
 // A document's path as a registry entry's "file" text, and the path such a text names. The
 // text is always the absolute path (relative to the working folder) with its folder part
 // resolved by the file system (links followed) and its file name as given, so one document
-// has one spelling and it names the file that was read; the bytes of a file name that is not UTF-8 are kept as
-// lone surrogates, so the entry still finds its file.
+// has one spelling and it names the file that was read; the bytes of a file name that is
+// not UTF-8 are kept as lone surrogates, so the entry still finds its file.
 std::string registry_file_text(const std::string& path_bytes);
 std::filesystem::path registry_file_path(const std::string& file_text);
 // A "file" text as the log shows it: its stray file-name bytes as U+FFFD.
 std::string registry_file_display(const std::string& file_text);
 
 // True when two "file" texts name one document: the same text, the same spelling as
-// registry_file_text gives it, or one existing file under two names (registries of older versions hold relative
-// and unnormalised texts).
+// registry_file_text gives it, or one existing file under two names (registries of older
+// versions hold relative and unnormalised texts).
 bool same_document(const std::string& a, const std::string& b);
 
 // The document `mode` holds, when no other of `slots` holds it too: the one its registry

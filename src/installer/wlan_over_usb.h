@@ -20,9 +20,9 @@ inline constexpr int WLAN_CONFIRM_SECONDS = 3;
 inline constexpr double INTERRUPT_ANSWER_SECONDS = 5.0;
 
 // Why the board on `port` did not confirm the wlan.json command, judged from its reply to it;
-// none when it did. Only a traceback in the command's own frame is a refusal: any other answer did not finish within
-// the wait, and the board may yet store the file. The reason never quotes the reply, which
-// may hold the pass phrase.
+// none when it did. Only a traceback in the command's own frame is a refusal: any other
+// answer did not finish within the wait, and the board may yet store the file. The reason
+// never quotes the reply, which may hold the pass phrase.
 std::optional<std::string> wlan_refusal(std::string_view reply, const std::string& port);
 
 // A board left in its raw REPL after an answer that was not the confirmation gets its
@@ -35,8 +35,9 @@ void give_board_back(serial::SerialLink& link, const Pacing& pacing);
 inline constexpr double BOARD_WRITE_SECONDS = 5.0;
 
 // The exchange on `port` (115200 8N1, DTR and RTS up, reads wait 2 s, writes within 5 s):
-// interrupt (its answer read up to the friendly prompt), raw REPL, the wlan.json command and its run; when the board answers that it
-// wrote the file, a soft reset and machine.reset(), else give_board_back. `log` gets the
+// interrupt (its answer read up to the friendly prompt), raw REPL, the wlan.json command
+// and its run; when the board answers that it wrote the file, a soft reset and
+// machine.reset(), else give_board_back. `log` gets the
 // studio's log lines. The port is claimed for the exchange: throws PortInUse when another
 // user holds it (nothing is written), serial::SerialError when the port cannot be opened or
 // goes away, and std::runtime_error with wlan_refusal's reason when the board did not

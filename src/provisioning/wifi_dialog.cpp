@@ -153,9 +153,9 @@ void HardwareNetworkManager::fill_network_box(const std::weak_ptr<WifiDialog>& d
     d->network_box.set(names.front());
 }
 
-CredentialStore& HardwareNetworkManager::credentials() {
+std::shared_ptr<CredentialStore> HardwareNetworkManager::credentials() {
     if (!credential_store) credential_store = make_credential_store();
-    return *credential_store;
+    return credential_store;
 }
 
 void HardwareNetworkManager::prefill_from_desktop() {
@@ -169,10 +169,9 @@ void HardwareNetworkManager::prefill_from_desktop() {
 // once, and the pass phrase goes in when it comes, within the limit, while the dialog still
 // shows that network and its field is as it was built (empty).
 void HardwareNetworkManager::fill_key_when_found(const std::string& ssid) {
-    credentials();
     const auto deadline = std::chrono::steady_clock::now() + keyring_limit;
     try {
-        start_worker("keyring lookup", [store = credential_store, ssid, deadline, dialog = latest_dialog_,
+        start_worker("keyring lookup", [store = credentials(), ssid, deadline, dialog = latest_dialog_,
                                         reporter = reporter_] {
             const std::optional<std::string> key = lookup_wifi_key(*store, ssid);
             if (!key || std::chrono::steady_clock::now() > deadline) return;
@@ -189,10 +188,9 @@ void HardwareNetworkManager::fill_key_when_found(const std::string& ssid) {
 }
 
 void HardwareNetworkManager::keep_key(const std::string& ssid, const std::string& key) {
-    credentials();
     auto done = std::make_shared<std::atomic<bool>>(false);
     try {
-        start_worker("keyring store", [store = credential_store, ssid, key, done] {
+        start_worker("keyring store", [store = credentials(), ssid, key, done] {
             remember_wifi_key(*store, ssid, key);
             *done = true;
         });

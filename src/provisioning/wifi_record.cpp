@@ -25,12 +25,6 @@ void remember_wifi_key(CredentialStore& store, const std::string& ssid, const st
     }
 }
 
-void remember_wifi(const std::filesystem::path& config_file, CredentialStore& store, const std::string& ssid,
-                   const std::string& key) {
-    remember_wifi_name(config_file, ssid);
-    remember_wifi_key(store, ssid, key);
-}
-
 WifiFileRecord read_wifi_file(const std::filesystem::path& config_file) {
     WifiFileRecord out;
     WifiPrefill& prefill = out.prefill;
@@ -55,12 +49,6 @@ std::optional<std::string> lookup_wifi_key(CredentialStore& store, const std::st
     } catch (const std::exception&) {
         return std::nullopt;
     }
-}
-
-WifiPrefill read_wifi_prefill(const std::filesystem::path& config_file, CredentialStore& store) {
-    WifiFileRecord record = read_wifi_file(config_file);
-    if (record.ask_store) record.prefill.key = lookup_wifi_key(store, *record.prefill.ssid);
-    return record.prefill;
 }
 
 }  // namespace korvelt

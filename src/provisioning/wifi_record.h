@@ -15,12 +15,9 @@ class CredentialStore;
 // {"ssid": "…"} with every character outside printable ASCII escaped.
 std::string wifi_config_text(const std::string& ssid);
 
-// Remembers the network: the file anew (mode 0600), then the pass phrase in the store.
-// Both are tried; a failure of either is dropped without a word, as the desktop may have
-// no writable home or no store.
-void remember_wifi(const std::filesystem::path& config_file, CredentialStore& store, const std::string& ssid,
-                   const std::string& key);
-// Its two halves: the file, and the pass phrase in the store (the call that may take long).
+// Remembering the network: the file anew (mode 0600), and the pass phrase in the store (the
+// call that may take long). Both are tried; a failure of either is dropped without a word,
+// as the desktop may have no writable home or no store.
 void remember_wifi_name(const std::filesystem::path& config_file, const std::string& ssid);
 void remember_wifi_key(CredentialStore& store, const std::string& ssid, const std::string& key);
 
@@ -30,14 +27,11 @@ struct WifiPrefill {
     std::optional<std::string> key;
 };
 
-// Nothing without the file. Otherwise the file's "ssid" ("" when it has none), then its
-// "key", or else the store's secret for a non-empty name. A failure (unreadable file, not
-// JSON, not an object, a member that is no text, an unreachable store) ends the reading
+// Reading it back. Nothing without the file. Otherwise the file's "ssid" ("" when it has
+// none), then its "key"; without a key of the file's own and with a non-empty name,
+// `ask_store` says that lookup_wifi_key gives the pass phrase. A failure (unreadable file,
+// not JSON, not an object, a member that is no text, an unreachable store) ends the reading
 // silently and keeps what was read before it.
-WifiPrefill read_wifi_prefill(const std::filesystem::path& config_file, CredentialStore& store);
-
-// The file's half of that reading; `ask_store` when the store holds the pass phrase (a
-// name, and no key of the file's own), which lookup_wifi_key then gives.
 struct WifiFileRecord {
     WifiPrefill prefill;
     bool ask_store = false;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <utility>
 
 namespace korvelt {
 
@@ -34,6 +35,12 @@ public:
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
+
+    // Its content onto the disk, and the descriptor closed; a failure names `report_as`.
+    void flush_and_close(const std::filesystem::path& report_as) {
+        if (::fsync(fd) != 0) fail_write(report_as, errno);
+        if (::close(std::exchange(fd, -1)) != 0) fail_write(report_as, errno);
+    }
 
     int fd = -1;
     bool done = false;
@@ -184,9 +191,7 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view conte
     if (bits && ::fchmod(fd, *bits) != 0) fail_write(path, errno);
 
     if (const int error = write_all(fd, content)) fail_write(path, error);
-    if (::fsync(fd) != 0) fail_write(path, errno);
-    file.fd = -1;
-    if (::close(fd) != 0) fail_write(path, errno);
+    file.flush_and_close(path);
 
     if (::rename(temp.c_str(), target.c_str()) != 0) fail_write(path, errno);
     file.done = true;
@@ -201,9 +206,7 @@ void copy_file_synced(const std::filesystem::path& from, const std::filesystem::
     copy.fd = fd;
     for (std::string_view piece = in.next_piece(); !piece.empty(); piece = in.next_piece())
         if (const int error = write_all(fd, piece)) fail_write(to, error);
-    if (::fsync(fd) != 0) fail_write(to, errno);
-    copy.fd = -1;
-    if (::close(fd) != 0) fail_write(to, errno);
+    copy.flush_and_close(to);
     copy.done = true;
     sync_folder(to);
 }

@@ -14,6 +14,18 @@ using namespace korvelt::testing;
 
 namespace {
 
+// The dialog's two roads, each half in the order the dialog takes them.
+void remember_wifi(const std::filesystem::path& file, CredentialStore& store, const std::string& ssid,
+                   const std::string& key) {
+    remember_wifi_name(file, ssid);
+    remember_wifi_key(store, ssid, key);
+}
+WifiPrefill read_wifi_prefill(const std::filesystem::path& file, CredentialStore& store) {
+    WifiFileRecord record = read_wifi_file(file);
+    if (record.ask_store) record.prefill.key = lookup_wifi_key(store, *record.prefill.ssid);
+    return record.prefill;
+}
+
 TEST(WifiRecord, WritesOnlyTheNameExactlyAndPrivately) {
     ScratchDir scratch;
     const auto file = scratch / ".wifi_config.json";
