@@ -49,6 +49,17 @@ private:
     std::filesystem::path path_;
 };
 
+// A descriptor closed when it goes.
+struct OpenFile {
+    explicit OpenFile(int descriptor) : fd(descriptor) {}
+    ~OpenFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd;
+};
+
 // A file open for reading, its status taken, read in pieces; closed when it goes. Throws
 // FileReadError.
 class FileReader {
@@ -146,64 +157,153 @@ int write_all(int fd, std::string_view content) {
     return 0;
 }
 
-// The file a replacement stands in for: its mode, owner and group go to the new file. The
-// user's own protection holds as a plain open for writing would: an existing regular file
-// this process may not write is refused (EACCES, EROFS ...) before anything is made.
-struct Replaced {
-    mode_t bits = 0;
-    uid_t owner = 0;
-    gid_t group = 0;
+// What stands at the end of a target's links before a write.
+struct Standing {
+    bool missing = true;  // nothing yet: the write makes a new file
+    struct stat info {};
 };
-std::optional<Replaced> replaced_file(const std::filesystem::path& target, const std::filesystem::path& path) {
-    struct stat old {};
-    if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return std::nullopt;
+
+// A target that is not a regular file and not a character device is refused before anything
+// is made: a rename would put a file in the place of a pipe, a socket, a disk or a folder,
+// and opening a pipe could hold the write forever.
+Standing standing_at(const std::filesystem::path& target, const std::filesystem::path& path) {
+    Standing at;
+    if (::stat(target.c_str(), &at.info) != 0) return at;  // a missing folder fails at the temporary
+    at.missing = false;
+    const mode_t kind = at.info.st_mode & S_IFMT;
+    if (kind == S_IFREG || kind == S_IFCHR) return at;
+    if (kind == S_IFDIR) fail_write(path, EISDIR);
+    const char* what = kind == S_IFIFO    ? "a named pipe"
+                       : kind == S_IFSOCK ? "a socket"
+                       : kind == S_IFBLK  ? "a block device"
+                                          : "no file";
+    throw FileWriteError("cannot write " + quoted(path) + ": it is " + what + ", not a regular file", EINVAL);
+}
+
+// The user's own protection holds as a plain open for writing would: an existing regular
+// file this process may not write is refused (EACCES, EROFS ...) before anything is made.
+void require_writable(const std::filesystem::path& target, const std::filesystem::path& path) {
     const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (probe < 0) fail_write(path, errno);
     ::close(probe);
-    return Replaced{old.st_mode & 07777, old.st_uid, old.st_gid};
 }
 
 // The old owner and group where this process may give them (root, or a group of its own);
 // a new file it may not give them to stays its own, which is no failure.
-void keep_owner(int fd, const Replaced& old) {
-    if (::fchown(fd, old.owner, old.group) == 0) return;
-    ::fchown(fd, static_cast<uid_t>(-1), old.group);
+void keep_owner(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
+    ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
 }
+
+// A character device (a null device, a terminal) takes the content as a plain write would.
+void write_to_device(const std::filesystem::path& target, const std::filesystem::path& path, std::string_view content) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) fail_write(path, errno);
+    const int error = write_all(fd, content);
+    if (::close(fd) != 0 && error == 0) fail_write(path, errno);
+    if (error) fail_write(path, error);
+}
+
+// The name of the copy an in-place write keeps beside the document: the document's own name
+// and ".new-" with random characters, cut to fit a file name. It is not a temporary of the
+// studio's, so the start-up sweep leaves it for the user.
+std::string kept_copy_prefix(const std::filesystem::path& target) {
+    static constexpr std::size_t NAME_MAX_BYTES = 255;
+    static constexpr std::string_view MARK = ".new-";
+    std::string name = target.filename().string();
+    std::size_t room = NAME_MAX_BYTES - MARK.size() - EXCLUSIVE_RANDOM_LENGTH;
+    if (name.size() > room) {
+        while (room > 0 && (static_cast<unsigned char>(name[room]) & 0xC0) == 0x80) --room;  // whole UTF-8 characters
+        name.resize(room);
+    }
+    return name + std::string(MARK);
+}
+
+// Writes into the document itself, so every name of it (hard links) and its owner, group and
+// mode stay. The whole new content goes to a kept copy beside it first (private, 0600): a
+// full disk fails before the document is touched, and a write into it that fails part way
+// leaves that copy, named in the error.
+void write_in_place(const std::filesystem::path& target, const std::filesystem::path& path, std::string_view content,
+                    std::optional<mode_t> bits) {
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    const NewFile made = create_exclusive_file(folder, kept_copy_prefix(target), "");
+    TempFile copy(made.path);
+    copy.fd = made.fd;
+    if (const int error = write_all(copy.fd, content)) fail_write(path, error);
+    copy.flush_and_close(path);
+
+    OpenFile document{::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)};
+    if (document.fd < 0) fail_write(path, errno);
+    const int fd = document.fd;
+    if (bits && ::fchmod(fd, *bits) != 0) fail_write(path, errno);
+
+    copy.done = true;  // from here on the copy may be the only whole one
+    const auto fail_keeping_copy = [&](int error) {
+        throw FileWriteError("cannot write " + quoted(path) + ": " + std::strerror(error) +
+                                 "; the new content is in " + quoted(made.path),
+                             error);
+    };
+    if (const int error = write_all(fd, content)) fail_keeping_copy(error);
+    if (::ftruncate(fd, static_cast<off_t>(content.size())) != 0) fail_keeping_copy(errno);
+    if (::fsync(fd) != 0) fail_keeping_copy(errno);
+    if (::close(std::exchange(document.fd, -1)) != 0) fail_keeping_copy(errno);
+    ::unlink(made.path.c_str());
+    sync_folder(target);
+}
+
+// A rename the folder refuses (a shared folder with the sticky bit) while the file itself
+// may be written.
+bool rename_refused(int error) { return error == EPERM || error == EACCES; }
 
 }  // namespace
 
 void write_file_atomic(const std::filesystem::path& path, std::string_view content,
                        std::optional<std::filesystem::perms> mode) {
     const std::filesystem::path target = final_target(path);
-    const std::optional<Replaced> old = replaced_file(target, path);
+    const Standing old = standing_at(target, path);
+    if (!old.missing && S_ISCHR(old.info.st_mode)) return write_to_device(target, path, content);
+
     std::optional<mode_t> bits;
-    if (mode)
-        bits = static_cast<mode_t>(*mode) & 07777;
-    else if (old)
-        bits = old->bits;
+    if (mode) bits = static_cast<mode_t>(*mode) & 07777;
+    if (!old.missing) {
+        require_writable(target, path);
+        if (old.info.st_nlink > 1) return write_in_place(target, path, content, bits);
+        if (!bits) bits = old.info.st_mode & 07777;
+    }
 
     const auto [temp, fd] = create_temporary_beside(target, path);
-    TempFile file(temp);
-    file.fd = fd;
+    {
+        TempFile file(temp);
+        file.fd = fd;
 
-    if (old) keep_owner(fd, *old);
-    // After the owner: a change of owner clears the set-id bits.
-    if (bits && ::fchmod(fd, *bits) != 0) fail_write(path, errno);
+        if (!old.missing) keep_owner(fd, old.info);
+        // After the owner: a change of owner clears the set-id bits.
+        if (bits && ::fchmod(fd, *bits) != 0) fail_write(path, errno);
 
-    if (const int error = write_all(fd, content)) fail_write(path, error);
-    file.flush_and_close(path);
+        if (const int error = write_all(fd, content)) fail_write(path, error);
+        file.flush_and_close(path);
 
-    if (::rename(temp.c_str(), target.c_str()) != 0) fail_write(path, errno);
-    file.done = true;
-    sync_folder(target);
+        if (::rename(temp.c_str(), target.c_str()) == 0) {
+            file.done = true;
+            sync_folder(target);
+            return;
+        }
+        const int error = errno;
+        if (old.missing || !rename_refused(error)) fail_write(path, error);
+    }
+    write_in_place(target, path, content, mode ? bits : std::nullopt);
 }
 
 void copy_file_synced(const std::filesystem::path& from, const std::filesystem::path& to) {
     FileReader in(from);
-    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, in.info().st_mode & 07777);
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) fail_write(to, errno);
     TempFile copy(to);  // removed again unless the copy got through whole
     copy.fd = fd;
+    // The original's mode exactly, not masked by the umask, after its owner and group.
+    keep_owner(fd, in.info());
+    if (::fchmod(fd, in.info().st_mode & 07777) != 0) fail_write(to, errno);
     for (std::string_view piece = in.next_piece(); !piece.empty(); piece = in.next_piece())
         if (const int error = write_all(fd, piece)) fail_write(to, error);
     copy.flush_and_close(to);

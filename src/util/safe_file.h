@@ -2,6 +2,8 @@
 // The one way files are written and read whole. A write goes to a new temporary file of
 // its own in the same folder, is flushed to the disk and renamed over the target, so a crash
 // or a full disk never leaves half a file: the target holds either the old or the new content.
+// Where a rename would change what stands at the path, the file is written in place instead
+// (write_file_atomic tells when).
 
 #include <filesystem>
 #include <optional>
@@ -41,14 +43,22 @@ public:
 inline constexpr TemporaryName WRITE_TEMPORARY{".kv-", 8, ".tmp"};
 
 // Replaces target with content (bytes as given, nothing added). The new file keeps the
-// permissions of the file it replaces; a new file gets the usual ones (0666 less the
-// umask). `mode` sets the permissions exactly instead (0600 for a file holding private data).
-// A target that is a symbolic link stays one: the file at the end of its links is replaced.
+// permissions, owner and group of the file it replaces; a new file gets the usual ones (0666
+// less the umask). `mode` sets the permissions exactly instead (0600 for a file holding
+// private data). A target that is a symbolic link stays one: the file at the end of its links
+// gets the content.
+// What stands at the path stays what it was: a character device (a null device) is written
+// as a plain write would; a pipe, socket, block device or folder is refused (FileWriteError)
+// untouched. A file with more than one name (hard links), or one whose folder refuses the
+// rename (a shared folder with the sticky bit), is written in place, so every name shows the
+// new content; that write first puts the whole content into "<name>.new-XXXXXX" beside it,
+// which stays, named in the error, when the write into the file fails part way.
 void write_file_atomic(const std::filesystem::path& target, std::string_view content,
                        std::optional<std::filesystem::perms> mode = std::nullopt);
 
 // Copies the regular file `from` to the new file `to` (never over an existing one) with its
-// permissions, and flushes the copy and its folder to the disk before returning, so the
+// permissions (not masked by the umask), and its owner and group where this process may give
+// them, and flushes the copy and its folder to the disk before returning, so the
 // original may go. Throws FileReadError or FileWriteError with the real cause (ENOSPC for a
 // full disk); a failed copy leaves nothing at `to`.
 void copy_file_synced(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -1,11 +1,16 @@
 #include "util/safe_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -14,6 +19,7 @@
 
 #include "support/child_run.h"
 #include "support/no_file_growth.h"
+#include "support/own_namespace.h"
 #include "support/tk_fixture.h"
 
 namespace korvelt {
@@ -27,6 +33,7 @@ using testing::NoFileGrowth;
 using testing::in_child;
 using testing::ORDINARY_UID;
 using testing::SharedScratch;
+using testing::inside_own_mounts;
 
 fs::perms perms_of(const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; }
 
@@ -255,6 +262,199 @@ TEST(WriteFileAtomic, AWritePastTheFileSizeLimitFailsAndTheProcessLivesOn) {
     ASSERT_TRUE(problems);
     EXPECT_EQ(*problems, "");
     EXPECT_EQ(read_file(dir / "doc.json"), "old");
+}
+
+// The kind of what stands at a path, not following a link there.
+std::string kind_at(const fs::path& p) {
+    struct stat info {};
+    if (::lstat(p.c_str(), &info) != 0) return "nothing";
+    switch (info.st_mode & S_IFMT) {
+        case S_IFREG: return "file";
+        case S_IFIFO: return "pipe";
+        case S_IFSOCK: return "socket";
+        case S_IFBLK: return "block device";
+        case S_IFCHR: return "character device";
+        case S_IFLNK: return "link";
+        default: return "other";
+    }
+}
+
+// A character device of the test's own where root may make one (a null device: 1,3), else
+// the system's null device, which no one else may replace.
+std::optional<fs::path> null_device(const ScratchDir& dir) {
+    if (::geteuid() != 0) return fs::path("/dev/null");
+    const fs::path own = dir / "null";
+    if (::mknod(own.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return std::nullopt;
+    return own;
+}
+
+// What is not a regular file keeps its place: a character device reached through a link is
+// written as a plain write would (a null device swallows it); a pipe, a socket or a block
+// device is refused without blocking and stays as it was.
+TEST(WriteFileAtomic, WhatIsNoRegularFileStaysWhatItWas) {
+    struct Case {
+        const char* what;
+        std::function<bool(const ScratchDir&, const fs::path&)> make;  // false: cannot be made here
+        std::string kind;
+        std::string refusal;  // empty: the write goes through
+    };
+    const Case cases[] = {
+        {"a named pipe", [](const ScratchDir&, const fs::path& p) { return ::mkfifo(p.c_str(), 0666) == 0; }, "pipe",
+         "it is a named pipe, not a regular file"},
+        {"a socket",
+         [](const ScratchDir&, const fs::path& p) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", p.c_str());
+             const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+             ::close(fd);
+             return bound;
+         },
+         "socket", "it is a socket, not a regular file"},
+        {"a block device",
+         [](const ScratchDir&, const fs::path& p) { return ::mknod(p.c_str(), S_IFBLK | 0600, makedev(7, 200)) == 0; },
+         "block device", "it is a block device, not a regular file"},
+        {"a link to a null device",
+         [](const ScratchDir& d, const fs::path& p) {
+             const std::optional<fs::path> device = null_device(d);
+             if (device) fs::create_symlink(*device, p);
+             return device.has_value();
+         },
+         "link", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const fs::path target = dir / "autosave.json";
+        if (!c.make(dir, target)) continue;  // root's device nodes, where this system lets one be made
+        try {
+            write_file_atomic(target, "the autosave");
+            EXPECT_EQ(c.refusal, "") << "written";
+        } catch (const FileWriteError& e) {
+            EXPECT_EQ(std::string(e.what()), "cannot write '" + target.string() + "': " + c.refusal);
+        }
+        EXPECT_EQ(kind_at(target), c.kind);
+        if (c.kind == "link") EXPECT_EQ(kind_at(fs::read_symlink(target)), "character device");
+        EXPECT_EQ(stray_temporaries(dir.path()), "");
+    }
+}
+
+// A document with a second name (a hard link) is written into, so both names show the new
+// content and keep their mode; a disk that takes no new data fails before the document is
+// touched.
+TEST(WriteFileAtomic, ADocumentWithTwoNamesKeepsBoth) {
+    ScratchDir dir;
+    write_file(dir / "Riff.json", "old");
+    ::chmod((dir / "Riff.json").c_str(), 0640);
+    fs::create_hard_link(dir / "Riff.json", dir / "Riff-kopie.json");
+    write_file_atomic(dir / "Riff.json", "the new, longer content");
+    write_file_atomic(dir / "Riff-kopie.json", "short");
+    for (const char* name : {"Riff.json", "Riff-kopie.json"}) {
+        EXPECT_EQ(read_file(dir / name), "short") << name;
+        EXPECT_EQ(fs::hard_link_count(dir / name), 2u) << name;
+        EXPECT_EQ(perms_of(dir / name), fs::perms(0640)) << name;
+    }
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"Riff-kopie.json", "Riff.json"}));
+
+    {
+        NoFileGrowth full;
+        EXPECT_THROW(write_file_atomic(dir / "Riff.json", "never written"), FileWriteError);
+    }
+    EXPECT_EQ(read_file(dir / "Riff-kopie.json"), "short");
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"Riff-kopie.json", "Riff.json"}));
+}
+
+// A write into the document that fails part way (the disk fills while it grows) leaves the
+// whole new content in the copy the error names, which the start-up sweep leaves alone.
+TEST(WriteFileAtomic, AFailedWriteIntoTheDocumentKeepsTheWholeCopyAndNamesIt) {
+    if (!inside_own_mounts()) return;
+    ScratchDir dir;
+    const fs::path disk = dir / "disk";
+    fs::create_directory(disk);
+    ASSERT_EQ(::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
+    write_file(disk / "Riff.json", "old");
+    fs::create_hard_link(disk / "Riff.json", disk / "Riff-kopie.json");
+    const std::string content(40000, 'n');  // fits once, not twice
+    std::string message;
+    try {
+        write_file_atomic(disk / "Riff.json", content);
+        ADD_FAILURE() << "no error";
+    } catch (const FileWriteError& e) {
+        message = e.what();
+        EXPECT_EQ(e.error_code(), ENOSPC);
+    }
+    std::vector<std::string> names = names_in(disk);
+    ASSERT_EQ(names.size(), 3u);
+    const std::string copy = names[2];
+    EXPECT_EQ(copy.rfind("Riff.json.new-", 0), 0u) << copy;
+    EXPECT_NE(message.find("the new content is in '" + (disk / copy).string() + "'"), std::string::npos) << message;
+    EXPECT_EQ(read_file(disk / copy), content);
+    remove_stale_temporaries(disk, {WRITE_TEMPORARY}, std::chrono::seconds(-60), false);
+    EXPECT_TRUE(fs::exists(disk / copy));
+    ::umount(disk.c_str());
+}
+
+// In a group's shared folder with the sticky bit the folder refuses a member the rename over
+// another's file; a file the member may write is written in place (its owner stays), one
+// they may not write stays refused.
+TEST(WriteFileAtomic, ASharedFolderThatRefusesTheRenameStillTakesAWritableFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a folder of another user's group";
+    SharedScratch scratch;
+    const std::string shared = scratch / "shared";
+    fs::create_directory(shared);
+    const auto own = [&](const std::string& p, mode_t mode) {
+        return ::chown(p.c_str(), 0, ORDINARY_UID) == 0 && ::chmod(p.c_str(), mode) == 0;
+    };
+    write_file(shared + "/Riff.json", "old");
+    write_file(shared + "/Lagune.json", "theirs");
+    if (!own(shared, 01775) || !own(shared + "/Riff.json", 0664) || !own(shared + "/Lagune.json", 0644))
+        GTEST_SKIP() << "no such group here";
+    const std::optional<std::string> problems = in_child(
+        [&]() -> std::string {
+            std::string problems;
+            const std::string written = write_outcome(shared + "/Riff.json", "by a member");
+            if (!written.empty()) problems += "Riff.json: " + written + "; ";
+            if (write_outcome(shared + "/Lagune.json", "x") != "errno " + std::to_string(EACCES))
+                problems += "Lagune.json not refused; ";
+            return problems + stray_temporaries(shared);
+        },
+        true, shared);
+    if (!problems) GTEST_SKIP() << "no ordinary user that reaches the scratch folder here";
+    EXPECT_EQ(*problems, "");
+    EXPECT_EQ(read_file(shared + "/Riff.json"), "by a member");
+    EXPECT_EQ(read_file(shared + "/Lagune.json"), "theirs");
+    struct stat info {};
+    ASSERT_EQ(::stat((shared + "/Riff.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+    EXPECT_EQ(names_in(shared), (std::vector<std::string>{"Lagune.json", "Riff.json"}));
+}
+
+// A copy has its original's mode whatever the umask, and its owner and group where the
+// copier may give them.
+TEST(CopyFileSynced, TheCopyKeepsItsOriginalsModeAndOwner) {
+    ScratchDir dir;
+    const mode_t old_mask = ::umask(022);
+    for (const mode_t mode : {0664u, 0666u, 0600u}) {
+        SCOPED_TRACE(mode);
+        const fs::path from = dir / ("from-" + std::to_string(mode));
+        const fs::path to = dir / ("to-" + std::to_string(mode));
+        write_file(from, "content");
+        ::chmod(from.c_str(), mode);
+        copy_file_synced(from, to);
+        EXPECT_EQ(read_file(to), "content");
+        EXPECT_EQ(perms_of(to), fs::perms(mode));
+    }
+    ::umask(old_mask);
+    write_file(dir / "nobodys", "theirs");
+    if (::geteuid() == 0 && ::chown((dir / "nobodys").c_str(), ORDINARY_UID, ORDINARY_UID) == 0) {
+        copy_file_synced(dir / "nobodys", dir / "theirs");
+        struct stat info {};
+        ASSERT_EQ(::stat((dir / "theirs").c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, ORDINARY_UID);
+        EXPECT_EQ(info.st_gid, ORDINARY_UID);
+    }
 }
 
 TEST(ReadTextFile, ReadsAllBytes) {
