@@ -31,21 +31,30 @@ std::optional<double> slot_number(const Json& value) {
     return std::nullopt;
 }
 
-// A path's absolute form with its folder part as the file system resolves it (links in
-// it followed, "." and ".." taken where they lead) and its last component as it was named:
-// "<link>/../Tief.json" names the Tief.json beside the link's target, not the one beside
-// the link. Where the folders cannot be looked at, the path is normalised by its text.
+// A path's absolute, normal form as the user named it: links stay in it (a linked folder may
+// be pointed elsewhere later, and the user's own name still finds the file). Only where a
+// ".." climbs out of a link is the file system asked where it leads, so "<link>/../Tief.json"
+// names the Tief.json beside the link's target, the file that was read; a ".." out of a plain
+// folder (or one that is not there) just drops it.
 std::filesystem::path absolute_normal(const std::filesystem::path& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path absolute = fs::absolute(path, ec);
     if (ec) absolute = path;
-    const fs::path name = absolute.filename();
-    const bool plain_name = !name.empty() && name != "." && name != "..";
-    const fs::path folder = plain_name ? absolute.parent_path() : absolute;
-    const fs::path resolved = fs::weakly_canonical(folder, ec);
-    if (ec) return absolute.lexically_normal();
-    return plain_name ? resolved / name : resolved;
+    fs::path normal;
+    for (const fs::path& part : absolute) {
+        if (part == ".") continue;
+        if (part != "..") {
+            normal /= part;
+            continue;
+        }
+        if (fs::is_symlink(fs::symlink_status(normal, ec))) {
+            const fs::path resolved = fs::weakly_canonical(normal, ec);
+            if (!ec) normal = resolved;
+        }
+        normal = normal.has_relative_path() ? normal.parent_path() : normal;
+    }
+    return normal.lexically_normal();
 }
 
 // A text with every lone surrogate read as U+FFFD.

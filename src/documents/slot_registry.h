@@ -16,9 +16,9 @@
 namespace korvelt {
 
 // A document's path as a registry entry's "file" text, and the path such a text names. The
-// text is always the absolute path (relative to the working folder) with its folder part
-// resolved by the file system (links followed) and its file name as given, so one document
-// has one spelling and it names the file that was read; the bytes of a file name that is
+// text is always the absolute, normal path (relative to the working folder) as the user
+// named it, links kept; only a ".." that climbs out of a linked folder is resolved by the
+// file system, so the text names the file that was read; the bytes of a file name that is
 // not UTF-8 are kept as lone surrogates, so the entry still finds its file.
 std::string registry_file_text(const std::string& path_bytes);
 std::filesystem::path registry_file_path(const std::string& file_text);

@@ -125,9 +125,9 @@ TEST(SlotRegistry, DropPathAndMoveEntryCompareDocumentsNotTexts) {
     EXPECT_EQ(dump_compact(no_file), R"([{"name": "x"}])");
 }
 
-// A spelling through a linked folder names the file that was read: the folders as the file
-// system resolves them, the file's own name as given (a link to a file stays that link).
-TEST(SlotRegistry, AFileTextNamesTheFileThatWasReadThroughALinkedFolder) {
+// A file text keeps the user's own spelling, links and all; only a ".." that climbs out of a
+// linked folder goes where the file system leads, so the text names the file that was read.
+TEST(SlotRegistry, AFileTextIsTheUsersSpellingAndNamesTheFileThatWasRead) {
     ScratchDir dir;
     const fs::path root = fs::canonical(dir.path());
     fs::create_directories(root / "real" / "sub");
@@ -140,7 +140,9 @@ TEST(SlotRegistry, AFileTextNamesTheFileThatWasReadThroughALinkedFolder) {
     const std::pair<fs::path, fs::path> spellings[] = {
         {root / "lnk" / ".." / "Tief.json", root / "real" / "Tief.json"},
         {root / "lnk" / ".." / "Neu.json", root / "real" / "Neu.json"},  // not written yet
-        {root / "lnk" / "." / "x" / ".." / "A.json", root / "real" / "sub" / "A.json"},
+        {root / "lnk" / "." / "x" / ".." / "A.json", root / "lnk" / "A.json"},
+        {root / "real" / "sub" / ".." / "Tief.json", root / "real" / "Tief.json"},
+        {root / "lnk" / "A.json", root / "lnk" / "A.json"},
         {root / "Tief-link.json", root / "Tief-link.json"},
     };
     for (const auto& [given, text] : spellings) EXPECT_EQ(registry_file_text(given.string()), text.string()) << given;
@@ -151,6 +153,29 @@ TEST(SlotRegistry, AFileTextNamesTheFileThatWasReadThroughALinkedFolder) {
     registry_add(slots, 1, "Tief", (root / "Tief.json").string());
     registry_drop_path(slots, through);
     EXPECT_EQ(slots.size(), 1u) << "the other Tief.json keeps its entry";
+}
+
+// A slot loaded through a linked folder keeps its entry when the folder moves and the link is
+// pointed at its new place; the resolved spelling an earlier version stored still names the
+// same document while it is there.
+TEST(SlotRegistry, AnEntryThroughALinkedFolderOutlivesTheFoldersMove) {
+    ScratchDir dir;
+    const fs::path root = fs::canonical(dir.path());
+    fs::create_directories(root / "diskA" / "Presets");
+    write_file(root / "diskA" / "Presets" / "Riff.json", "{}");
+    fs::create_directory_symlink(root / "diskA" / "Presets", root / "Presets");
+    const std::string text = registry_file_text((root / "Presets" / "Riff.json").string());
+    EXPECT_EQ(text, (root / "Presets" / "Riff.json").string());
+    EXPECT_TRUE(same_document(text, (root / "diskA" / "Presets" / "Riff.json").string()));
+
+    fs::create_directories(root / "diskB");
+    fs::rename(root / "diskA" / "Presets", root / "diskB" / "Presets");
+    fs::remove(root / "Presets");
+    fs::create_directory_symlink(root / "diskB" / "Presets", root / "Presets");
+    Json slots = Json::array();
+    registry_add(slots, 1, "Riff", text);
+    EXPECT_TRUE(registry_drop_missing(slots, false).empty());
+    EXPECT_EQ(slots.size(), 1u);
 }
 
 TEST(SlotRegistry, DropMissingReportsWhyEachEntryWent) {
