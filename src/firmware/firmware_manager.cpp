@@ -86,6 +86,8 @@ void FirmwareManager::remove_flat_copy(const fs::path& checked) const {
     std::error_code ec;
     const fs::path flat = cache_dir / checked.filename();
     if (!fs::is_regular_file(fs::symlink_status(flat, ec))) return;
+    // A chip folder that leads back to the cache folder makes the two one file: the only image.
+    if (fs::equivalent(flat, checked, ec) || ec) return;
     std::error_code flat_error, checked_error;
     const auto flat_size = fs::file_size(flat, flat_error);
     if (flat_error || flat_size != fs::file_size(checked, checked_error) || checked_error) return;

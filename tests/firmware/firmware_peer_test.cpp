@@ -228,6 +228,15 @@ TEST_F(FirmwarePeerTest, AnImageCachedInTheOldFlatLayoutIsRemoved) {
         EXPECT_EQ(manager.download_firmware(entry("s3.bin", "/s3.bin"), "esp32s3"), chip_cache / "s3.bin");
         EXPECT_EQ(read_file(cache / "s3.bin"), own);
     }
+
+    // A chip folder that is a link back to the cache: the flat file is the checked image itself.
+    fs::remove_all(chip_cache);
+    fs::create_directory_symlink(".", chip_cache);
+    write_file(cache / "s3.bin", IMAGE);
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(manager.download_firmware(entry("s3.bin", "/s3.bin"), "esp32s3"), chip_cache / "s3.bin");
+        EXPECT_EQ(read_file(chip_cache / "s3.bin"), IMAGE);
+    }
 }
 
 TEST_F(FirmwarePeerTest, AFailedDownloadLeavesNoImage) {
