@@ -25,6 +25,29 @@ std::string phase_for_hour(long hour) {
 
 int par_for_average(int avg_pwr) { return static_cast<int>((avg_pwr / 100.0) * 800); }
 
+namespace {
+
+// Minutes anywhere in a document's range, and sums and differences of two of them, fit here.
+using WideMinutes = __int128;
+
+WideMinutes floor_mod_wide(WideMinutes a, WideMinutes b) {
+    const WideMinutes r = a % b;
+    return r != 0 && ((r < 0) != (b < 0)) ? r + b : r;
+}
+
+std::string decimal(WideMinutes value) {
+    if (value == 0) return "0";
+    const bool negative = value < 0;
+    std::string digits;
+    for (; value != 0; value /= 10) {
+        const int digit = static_cast<int>(value % 10);
+        digits.insert(digits.begin(), static_cast<char>('0' + (negative ? -digit : digit)));
+    }
+    return negative ? "-" + digits : digits;
+}
+
+}  // namespace
+
 std::optional<StepFigures> step_figures(const Step& step, const Mode* edited) {
     if (step.brightness.empty()) return std::nullopt;
     StepFigures f;
@@ -32,35 +55,35 @@ std::optional<StepFigures> step_figures(const Step& step, const Mode* edited) {
     for (int v : step.brightness) sum += v;
     f.avg_pwr = static_cast<int>(floor_div(sum, static_cast<long long>(step.brightness.size())));
 
-    long long duration = 0;
+    // A document may hold any whole minute, so the day arithmetic is done wide enough for it.
+    WideMinutes duration = 0;
     if (edited) {
         const std::vector<StepPtr> sorted = edited->sorted_steps();
         for (size_t i = 0; i < sorted.size(); ++i) {
             if (sorted[i].get() != &step) continue;
             if (i + 1 < sorted.size()) {
-                duration = static_cast<long long>(sorted[i + 1]->time_min) - step.time_min;
+                duration = WideMinutes{sorted[i + 1]->time_min} - step.time_min;
             } else {
-                duration = (1440LL - step.time_min) + sorted.front()->time_min;
+                duration = (WideMinutes{1440} - step.time_min) + sorted.front()->time_min;
             }
             break;
         }
     }
     if (duration <= 0) duration = 60;
-    f.duration_min = static_cast<int>(duration);
+    f.duration_min = duration;
     f.calculated_par = par_for_average(f.avg_pwr);
 
     f.current_phase = phase_for_hour(static_cast<long>(floor_div(static_cast<long long>(step.time_min), 60LL)));
-    const long long next_time_min = static_cast<long long>(step.time_min) + duration;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld", floor_mod(floor_div(next_time_min, 60LL), 24LL),
-                  floor_mod(next_time_min, 60LL));
+    const int next_of_day = static_cast<int>(floor_mod_wide(WideMinutes{step.time_min} + duration, 1440));
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", next_of_day / 60, next_of_day % 60);
     f.next_string = buf;
     return f;
 }
 
 std::string stats_text(const StepFigures& f) {
     return "⚡ Avg Power: " + std::to_string(f.avg_pwr) + "%  |  ⏳ Duration: " +
-           std::to_string(f.duration_min) + " min";
+           decimal(f.duration_min) + " min";
 }
 
 std::string next_phase_text(const StepFigures& f) { return "NEXT STEP (" + f.next_string + ")"; }

@@ -28,7 +28,8 @@ std::string step_heading(const Step& step);
 // Figures of one step, relative to the edited profile.
 struct StepFigures {
     int avg_pwr = 0;            // mean level, remainder dropped
-    int duration_min = 0;       // minutes to the next step in time order (wrapping to the first), never < 1
+    __int128 duration_min = 0;  // minutes to the next step in time order (wrapping to the first), never < 1;
+                                // wide, as two minutes of a document can lie further apart than 64 bits hold
     int calculated_par = 0;     // light estimate in umol/m2s
     std::string current_phase;  // phase of the day by the step's hour
     std::string next_string;    // the next step's clock time, hours wrapped mod 24

@@ -1,8 +1,6 @@
 #include "editor/timeline_edit.h"
 
 #include <algorithm>
-#include <cstdlib>
-
 
 namespace korvelt::editor {
 
@@ -26,7 +24,8 @@ EditResult click(Mode* mode, EditState& state, CanvasSize size, double x) {
 
     StepPtr near;
     for (const StepPtr& s : mode->steps) {
-        if (std::abs(static_cast<long long>(s->time_min) - click_minute) <= CLICK_HIT_MINUTES) {
+        // Bounds on the small side, so a minute near either end of its range cannot overflow.
+        if (s->time_min >= click_minute - CLICK_HIT_MINUTES && s->time_min <= click_minute + CLICK_HIT_MINUTES) {
             near = s;
             break;
         }

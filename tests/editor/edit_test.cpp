@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "editor/timeline_edit.h"
 #include "editor_fixtures.h"
 
@@ -87,6 +89,23 @@ TEST(ClickEdit, HitsSelectWithoutChanging) {
     click(wide.get(), st3, {400, 400}, tx(700, 400));
     EXPECT_EQ(wide->steps.size(), 1u);
     EXPECT_EQ(st3.sel_step, wide->steps.front());
+}
+
+// A document may hold any whole minute: a step at either end of the range is far from noon,
+// so a click there adds a step.
+TEST(ClickEdit, AStepAtEitherEndOfTheMinutesRangeIsNoHitAtNoon) {
+    constexpr long long LOWEST = std::numeric_limits<long long>::min();
+    // LOWEST + 720 lies exactly LOWEST minutes from noon, a distance whose size no 64-bit
+    // integer holds.
+    for (const long long minute : {LOWEST, LOWEST + 720, std::numeric_limits<long long>::max()}) {
+        auto m = make_mode({make_step(minute)});
+        EditState st;
+        const EditResult r = click(m.get(), st, SIZE, x_of(720));
+        EXPECT_TRUE(r.changed) << minute;
+        ASSERT_EQ(m->steps.size(), 2u) << minute;
+        EXPECT_EQ(st.sel_step->time_min, 720) << minute;
+        EXPECT_EQ(m->steps.front()->time_min, minute);
+    }
 }
 
 TEST(ClickEdit, TheFortyNinthStepIsRefused) {

@@ -10,7 +10,7 @@
 
 namespace korvelt::testing {
 
-inline StepPtr make_step(int minute, std::vector<int> levels = {0, 0, 0, 0, 0}, bool fade = true) {
+inline StepPtr make_step(long long minute, std::vector<int> levels = {0, 0, 0, 0, 0}, bool fade = true) {
     return std::make_shared<Step>(minute, levels, fade);
 }
 

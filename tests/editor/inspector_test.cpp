@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "editor/inspector.h"
 #include "editor_fixtures.h"
 
@@ -61,6 +63,30 @@ TEST(InspectorTexts, DurationCountsToTheNextStepInTimeOrder) {
 
     // No levels: no figures at all.
     EXPECT_FALSE(step_figures(*make_step(100, {}), m.get()));
+}
+
+// Minutes near either end of their range: the figures are what unbounded day arithmetic
+// gives, and the step keeps its minute.
+TEST(InspectorTexts, MinutesAtEitherEndOfTheirRangeGiveTheDayArithmeticsFigures) {
+    constexpr long long LOWEST = std::numeric_limits<long long>::min();
+    constexpr long long HIGHEST = std::numeric_limits<long long>::max();
+    auto highest = make_step(HIGHEST);
+    auto f = step_figures(*highest, make_mode({highest}).get());
+    EXPECT_EQ(stats_text(*f), "⚡ Avg Power: 0%  |  ⏳ Duration: 1440 min");
+    EXPECT_EQ(f->next_string, "18:07");  // (2^63 - 1 + 1440) mod 1440 = 1087
+    EXPECT_EQ(highest->time_min, HIGHEST);
+
+    auto lowest = make_step(LOWEST);
+    auto both = make_mode({highest, lowest});
+    f = step_figures(*lowest, both.get());
+    EXPECT_EQ(stats_text(*f), "⚡ Avg Power: 0%  |  ⏳ Duration: 18446744073709551615 min");
+    EXPECT_EQ(f->next_string, "18:07");
+    f = step_figures(*highest, both.get());  // to the first step tomorrow: 1440 - (2^64 - 1)
+    EXPECT_EQ(f->duration_min, 60);
+    EXPECT_EQ(f->next_string, "19:07");
+    f = step_figures(*lowest, make_mode({lowest}).get());
+    EXPECT_EQ(f->next_string, "05:52");
+    EXPECT_EQ(f->current_phase, "NIGHT MOON");
 }
 
 TEST(InspectorTexts, PhaseParAndAverage) {
