@@ -79,8 +79,11 @@ TEST(SweepPool, TheLowestHostWinsWhenAHigherOneAnswersFirst) {
     std::atomic<int> calls{0}, lowest{1000}, highest{0};
     lowest_hit<int>(60, [&](int host) -> std::optional<int> {
         ++calls;
-        lowest = std::min(lowest.load(), host);
-        highest = std::max(highest.load(), host);
+        // Each update one atomic step: a plain load and store lets another thread's value be lost.
+        for (int seen = lowest.load(); host < seen && !lowest.compare_exchange_weak(seen, host);) {
+        }
+        for (int seen = highest.load(); host > seen && !highest.compare_exchange_weak(seen, host);) {
+        }
         return std::nullopt;
     });
     EXPECT_EQ(calls, 253);

@@ -10,6 +10,7 @@
 #include "controller/upload_document.h"
 #include "support/fake_controller.h"
 #include "support/recording_link_host.h"
+#include "support/studio_exit.h"
 #include "util/json_text.h"
 
 using namespace korvelt;
@@ -24,6 +25,10 @@ const char* const UNREACHABLE = "log err ❌ Connection timeout to ESP32: Node u
 class ControllerLink : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Requests still on their way when the last test ends (a delayed answer) run on
+        // detached workers: the program ends as the studio does, without the libraries' exit
+        // handlers under them.
+        end_like_the_studio();
         fake = &shared_fake_controller();
         host.set_field("  " + fake->host() + " ");
         host.mode = std::make_shared<Mode>("Grünes Riff 🐠");
