@@ -56,8 +56,8 @@ bool HardwareInstaller::upload_board_files() {
     std::optional<serial::SerialLink> link;
     const std::string silent = "the board on " + usb_port + " did not answer";
     // Each board file's answer is judged (wlan.json's by wlan_refusal, which never quotes it).
-    const auto expect_clean = [&](const std::string& reply, const std::string& file) {
-        const raw_repl::Reply verdict = raw_repl::judge_reply(reply);
+    const auto expect_clean = [&](const std::string& reply, const std::string& command, const std::string& file) {
+        const raw_repl::Reply verdict = raw_repl::judge_reply(reply, command);
         if (verdict.kind == raw_repl::Reply::silent) throw std::runtime_error(silent);
         if (verdict.kind == raw_repl::Reply::refused)
             throw std::runtime_error("the board on " + usb_port + " refused " + file + ": " + verdict.line);
@@ -138,7 +138,7 @@ bool HardwareInstaller::upload_board_files() {
                 else
                     log("⚠️ Keine RAW-REPL Antwort erhalten");
                 link->discard_input();
-                expect_clean(reply, name);
+                expect_clean(reply, command, name);
             });
         }
 
@@ -183,7 +183,7 @@ bool HardwareInstaller::upload_board_files() {
                 link->write(raw_repl::RUN);
                 log("✍️ DEBUG: RAW REPL confirmed");
                 pacing.pause(2);
-                if (const auto refusal = wlan_refusal(link->read_available(), usb_port))
+                if (const auto refusal = wlan_refusal(link->read_available(), command, usb_port))
                     throw std::runtime_error(*refusal);
                 log("✅ wlan.json written");
             } else {

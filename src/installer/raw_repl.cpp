@@ -118,7 +118,11 @@ std::string mask_secret(std::string_view text, const std::string& secret) {
     return out;
 }
 
-Reply judge_reply(std::string_view reply) {
+Reply judge_reply(std::string_view reply, std::string_view sent) {
+    if (!sent.empty()) {
+        const std::string echo = std::string(sent) + std::string(RUN);
+        if (const size_t at = reply.find(echo); at != std::string_view::npos) reply.remove_prefix(at + echo.size());
+    }
     if (reply.empty()) return {Reply::silent, ""};
     size_t ok = reply.find("OK");
     while (ok != std::string_view::npos && ok > 0 && reply[ok - 1] != '>') ok = reply.find("OK", ok + 1);

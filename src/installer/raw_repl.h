@@ -42,7 +42,9 @@ struct Reply {
 };
 // A clean answer is "OK", the program's output, 0x04, an empty error part, 0x04. The
 // command's frame begins at the "OK" that starts the reply or follows the raw prompt ">";
-// a traceback before it (a program's own, stopped by the interrupt) is no refusal.
-Reply judge_reply(std::string_view reply);
+// a traceback before it (a program's own, stopped by the interrupt) is no refusal. A board
+// or adapter that sends back what it receives puts the echo of `sent` (the command) and its
+// 0x04 first: that echo is not the answer, which is judged from after it.
+Reply judge_reply(std::string_view reply, std::string_view sent = {});
 
 }  // namespace korvelt::raw_repl

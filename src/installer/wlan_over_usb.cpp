@@ -31,9 +31,11 @@ std::string read_until(serial::SerialLink& link, std::chrono::milliseconds limit
     return reply;
 }
 
-// The command's answer: up to 1000 bytes, ended by its closing frame.
-std::string read_reply(serial::SerialLink& link, std::chrono::milliseconds limit) {
-    return read_until(link, limit, 1000, [](std::string_view reply) { return raw_repl::judge_reply(reply).finished; });
+// The command's answer: up to 1000 bytes besides an echo of the command, ended by its
+// closing frame.
+std::string read_reply(serial::SerialLink& link, std::string_view command, std::chrono::milliseconds limit) {
+    return read_until(link, limit, command.size() + 1 + 1000,
+                      [command](std::string_view reply) { return raw_repl::judge_reply(reply, command).finished; });
 }
 
 // A busy program takes the interrupt late, with its last output and a traceback: all of it
@@ -46,8 +48,8 @@ void read_interrupt_answer(serial::SerialLink& link, const Pacing& pacing) {
 
 }  // namespace
 
-std::optional<std::string> wlan_refusal(std::string_view reply, const std::string& port) {
-    const raw_repl::Reply verdict = raw_repl::judge_reply(reply);
+std::optional<std::string> wlan_refusal(std::string_view reply, std::string_view command, const std::string& port) {
+    const raw_repl::Reply verdict = raw_repl::judge_reply(reply, command);
     if (verdict.kind == raw_repl::Reply::clean) return std::nullopt;
     if (verdict.traceback)
         return "the board refused wlan.json on " + port + " (its reply is not shown: it may hold the pass phrase)";
@@ -85,8 +87,8 @@ void write_wlan_over_usb(const std::string& port, const std::string& ssid, const
     pacing.pause(0.5);
     link.write(raw_repl::RUN);
     pacing.pause(1.0);
-    const std::string reply = read_reply(link, pacing.bound(WLAN_CONFIRM_SECONDS - 1.0));
-    const std::optional<std::string> refusal = wlan_refusal(reply, port);
+    const std::string reply = read_reply(link, command, pacing.bound(WLAN_CONFIRM_SECONDS - 1.0));
+    const std::optional<std::string> refusal = wlan_refusal(reply, command, port);
     console::line("RAW Antwort: " + std::to_string(reply.size()) + " Bytes, " +
                   (refusal ? "not the board's confirmation" : "wlan.json written") +
                   " (the reply is not shown: it may hold the pass phrase)");

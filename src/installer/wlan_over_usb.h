@@ -22,8 +22,9 @@ inline constexpr double INTERRUPT_ANSWER_SECONDS = 5.0;
 // Why the board on `port` did not confirm the wlan.json command, judged from its reply to it;
 // none when it did. Only a traceback in the command's own frame is a refusal: any other
 // answer did not finish within the wait, and the board may yet store the file. The reason
-// never quotes the reply, which may hold the pass phrase.
-std::optional<std::string> wlan_refusal(std::string_view reply, const std::string& port);
+// never quotes the reply, which may hold the pass phrase. `command` is what was sent (its
+// echo is no answer).
+std::optional<std::string> wlan_refusal(std::string_view reply, std::string_view command, const std::string& port);
 
 // A board left in its raw REPL after an answer that was not the confirmation gets its
 // program back: out of the raw REPL (Ctrl-B) and a soft reset (Ctrl-D). Nothing else is

@@ -305,26 +305,43 @@ TEST_F(BoardUpload, ALargeBoardFilePassesASlowSerialBridge) {
     EXPECT_EQ(read_file(scratch / "board" / "main.mpy"), content);
 }
 
+// The dialog's network reaches wlan.json, on a board that answers plainly and on one (or an
+// adapter) that sends back every byte it receives: an echo of a command is not the board's
+// answer, so every file is installed, and the pass phrase shows in no printed line.
 TEST_F(BoardUpload, TheWifiDialogsNetworkReachesWlanJsonAndThePassPhraseIsNeverShown) {
     const std::string ssid = "Reef'Lab \"5\" caf\xc3\xa9 \xf0\x9f\x90\xa0";
     const std::string key = "Zq7'\"\\\xc3\xbc%x[exec x]Xw9 #";  // "Zq7" shows a leak in any escaping
-    answer_wifi_dialog("  " + ssid + "  ", key);
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    installer->execute_installation(port);
-    const std::string printed = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(installer->success) << new_log();
+    for (const bool echoing : {false, true}) {
+        SCOPED_TRACE(echoing ? "echoing" : "plain");
+        fake_board.reset();
+        fs::remove_all(scratch / "board");
+        FakeBoard& b = board();
+        if (echoing) b.fault("echo on");
+        answer_wifi_dialog("  " + ssid + "  ", key);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        installer->execute_installation(port);
+        const std::string printed = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(installer->success) << new_log();
 
-    const Json wlan = parse_json(read_file(scratch / "board" / "wlan.json"));
-    EXPECT_EQ(wlan, (Json{{"ssid", ssid}, {"password", key}}));
-    const std::string log = new_log();
-    EXPECT_NE(log.find("📶 WLAN übernommen: " + ssid), std::string::npos) << log;
-    EXPECT_LT(log.find("✍️ DEBUG: RAW REPL confirmed"), log.find("✅ wlan.json written"));
-    for (const std::string& text : {log, printed, read_file(scratch / "esptool.log")})
-        EXPECT_EQ(text.find("Zq7"), std::string::npos) << text;
-    EXPECT_NE(fake_board->received().find(raw_repl::wifi_file_command(ssid, key) + "\x04\x02"), std::string::npos);
-    for (const ui::Widget& c : app->root.winfo_children())
-        EXPECT_FALSE(c.is<ui::Toplevel>() && c.as<ui::Toplevel>().title() == WIFI_DIALOG_TITLE);
+        for (const std::string& name : BOARD_FILES)
+            EXPECT_EQ(read_file(scratch / "board" / name), read_file(SHIPPED / name)) << name;
+        const Json wlan = parse_json(read_file(scratch / "board" / "wlan.json"));
+        EXPECT_EQ(wlan, (Json{{"ssid", ssid}, {"password", key}}));
+        const std::string log = new_log();
+        EXPECT_NE(log.find("📶 WLAN übernommen: " + ssid), std::string::npos) << log;
+        EXPECT_LT(log.find("✍️ DEBUG: RAW REPL confirmed"), log.find("✅ wlan.json written"));
+        for (const std::string& text : {log, printed, read_file(scratch / "esptool.log")})
+            EXPECT_EQ(text.find("Zq7"), std::string::npos) << text;
+        EXPECT_NE(fake_board->received().find(raw_repl::wifi_file_command(ssid, key) + "\x04\x02"), std::string::npos);
+        for (const ui::Widget& c : app->root.winfo_children())
+            EXPECT_FALSE(c.is<ui::Toplevel>() && c.as<ui::Toplevel>().title() == WIFI_DIALOG_TITLE);
+        // The restart offered a moment later belongs to this run.
+        tk::pump_until([] { return !restart_window().is_null(); }, 5s);
+        if (!restart_window().is_null()) restart_window().destroy();
+        installer->success = false;
+        installer->wifi_manager.reset();
+    }
 }
 
 // Before, a dialog that failed while it was built was never closed nor handed over, and the

@@ -94,7 +94,12 @@ TEST(JudgeReply, OnlyTheRawReplsCleanFramingPassesAndOnlyARaisedErrorIsATracebac
         Reply::Kind kind;
         std::string line;
         bool traceback, finished;
+        std::string sent = "";  // the command, for a board that echoes it
     };
+    // An echoing board sends back the command and its Ctrl-D before its answer; the command
+    // itself holds what would pass for a frame.
+    const std::string command = "with open('boot.py', 'wb') as f:\n f.write(b'>OK\\x04\\x04')\n";
+    const std::string echo = command + "\x04";
     const std::vector<Case> cases{
         {"OK\x04\x04>", Reply::clean, "", false, true},
         {"OKprinted\r\n\x04\x04>", Reply::clean, "", false, true},
@@ -115,9 +120,17 @@ TEST(JudgeReply, OnlyTheRawReplsCleanFramingPassesAndOnlyARaisedErrorIsATracebac
         {STOPPED + "raw REPL; CTRL-B to exit\r\n>OK\x04", Reply::refused,
          "an incomplete answer " + bytes_literal(STOPPED + "raw REPL; CTRL-B to exit\r\n>OK\x04"), false, false},
         {"[NET] WiFi OK\r\n" + STOPPED, Reply::refused, ">>> ", false, false},
+        {echo + "OK\x04\x04>", Reply::clean, "", false, true, command},
+        {STOPPED + "raw REPL; CTRL-B to exit\r\n>" + echo + "OK\x04\x04>", Reply::clean, "", false, true, command},
+        {echo + "OK\x04Traceback (most recent call last):\r\nOSError: [Errno 28] ENOSPC\r\n\x04>", Reply::refused,
+         "OSError: [Errno 28] ENOSPC", true, true, command},
+        {echo + "OK\x04", Reply::refused, "an incomplete answer b'OK\\x04'", false, false, command},
+        {echo, Reply::silent, "", false, false, command},
+        // Another command's bytes are no echo of this one.
+        {"with open('main.mpy', 'wb') as f:\n\x04OK\x04\x04>", Reply::refused, "OK>", false, false, command},
     };
     for (const Case& c : cases) {
-        const Reply r = judge_reply(c.reply);
+        const Reply r = judge_reply(c.reply, c.sent);
         EXPECT_EQ(r.kind, c.kind) << bytes_literal(c.reply);
         EXPECT_EQ(r.line, c.line) << bytes_literal(c.reply);
         EXPECT_EQ(r.traceback, c.traceback) << bytes_literal(c.reply);

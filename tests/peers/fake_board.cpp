@@ -19,7 +19,9 @@
 //   (reads n bytes a second, in tenths; 0: at once), slow on|off (rate 640, so writes back up),
 //   late <ms> (each command's answer comes that much later; 0: at once), busy <ms> (its
 //   program runs and takes an interrupt that much later, with its traceback, holding what
-//   comes meanwhile; it runs again after each soft reboot; 0: no program runs)
+//   comes meanwhile; it runs again after each soft reboot; 0: no program runs), echo on|off
+//   (every byte it receives in the raw REPL is sent back before its answer, as an echoing
+//   adapter does)
 
 #include <fcntl.h>
 #include <poll.h>
@@ -231,6 +233,8 @@ int main(int argc, char** argv) {
                 g_return_ms = when == "never" ? -2 : std::stoi(when);
             } else if (what == "late") {
                 g_board.late_ms = std::stoi(value);
+            } else if (what == "echo") {
+                g_board.echo_raw = value == "on";
             } else if (what == "busy") {
                 g_board.busy_ms = std::stoi(value);
                 g_board.start_program();

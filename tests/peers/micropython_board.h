@@ -23,6 +23,7 @@ public:
     std::string garble_file;       // a board file whose command is answered "OK" and its own echo, unframed
     int late_ms = 0;               // the answer to each command comes this much later
     int busy_ms = 0;               // its program is busy: it takes an interrupt this much later
+    bool echo_raw = false;         // sends back every byte it receives in the raw REPL (an echoing adapter)
     int commands = 0;              // commands run so far
     int soft_reboots = 0;          // Ctrl-D at the friendly prompt: the program starts again
 
@@ -105,6 +106,7 @@ private:
     }
 
     void raw_byte(char c) {
+        if (echo_raw) answer(std::string(1, c));
         if (c == '\x03') {  // at the raw prompt: drops the input so far
             command_.clear();
         } else if (c == '\x01') {

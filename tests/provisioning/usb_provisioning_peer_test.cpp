@@ -157,24 +157,39 @@ TEST_F(UsbProvisioning, AnythingButTheBoardsConfirmationEndsInTheErrorAndGivesTh
     }
 }
 
-// A board whose program is busy takes the interrupt late and prints its traceback; with
-// its answers slow too, the studio still reads the command's own answer: the board stores
-// the file and the studio says so (only the test's restart fails).
-TEST_F(UsbProvisioning, ABusyProgramsLateTracebackIsNotTheBoardRefusingTheFile) {
-    board.fault("busy 400");  // 4 s and 1.5 s for the board, at the test's pace
-    board.fault("late 150");
-    ::testing::internal::CaptureStdout();
-    manager.run_usb_prov("Reef", "s3cret");
-    ASSERT_TRUE(host.wait_for("log err", 20s));
-    const std::string printed = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(host.events("error"), (std::vector<std::string>{"error WLAN Provisioning Error: The board's Wi-Fi could "
-                                                              "not be set over USB:\nthe studio could not be restarted: "
-                                                              "not in a test"}));
-    EXPECT_EQ(host.events("log err"),
-              (std::vector<std::string>{
-                  "log err ❌ [USB] WLAN provisioning failed: the studio could not be restarted: not in a test"}));
-    EXPECT_NE(printed.find(" Bytes, wlan.json written"), std::string::npos) << printed;
-    EXPECT_EQ(read_file(scratch / "board" / "wlan.json"), R"({"ssid": "Reef", "password": "s3cret"})");
+// Answers that are still the board's confirmation: a busy program takes the interrupt late
+// and prints its traceback (with the board's answers slow too), or a board or adapter sends
+// back every byte it receives, the command and its pass phrase among them. The board stores
+// the file and the studio says so (only the test's restart fails); the pass phrase shows in
+// no printed line, in no form.
+TEST_F(UsbProvisioning, ALateTracebackOrAnEchoIsNotTheBoardRefusingTheFile) {
+    const std::string key = "Zq7'\"\\\xc3\xbcXw9";
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"busy", {"busy 400", "late 150"}},  // 4 s and 1.5 s for the board, at the test's pace
+        {"echo", {"echo on"}},
+        {"echo and busy", {"echo on", "busy 400"}},
+    };
+    for (const auto& [what, faults] : cases) {
+        SCOPED_TRACE(what);
+        for (const char* off : {"busy 0", "late 0", "echo off"}) board.fault(off);
+        for (const std::string& fault : faults) board.fault(fault);
+        std::filesystem::remove(scratch / "board" / "wlan.json");
+        host.clear();
+        ::testing::internal::CaptureStdout();
+        manager.run_usb_prov("Reef", key);
+        ASSERT_TRUE(host.wait_for("log err", 20s));
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(host.events("error"), (std::vector<std::string>{"error WLAN Provisioning Error: The board's Wi-Fi "
+                                                                  "could not be set over USB:\nthe studio could not be "
+                                                                  "restarted: not in a test"}));
+        EXPECT_EQ(host.events("log err"),
+                  (std::vector<std::string>{
+                      "log err ❌ [USB] WLAN provisioning failed: the studio could not be restarted: not in a test"}));
+        EXPECT_NE(printed.find(" Bytes, wlan.json written"), std::string::npos) << printed;
+        EXPECT_EQ(read_file(scratch / "board" / "wlan.json"), raw_repl::wifi_json("Reef", key));
+        for (const std::string& text : host.events()) EXPECT_EQ(text.find("Zq7"), std::string::npos) << text;
+        EXPECT_EQ(printed.find("Zq7"), std::string::npos) << printed;
+    }
 }
 
 TEST_F(UsbProvisioning, ALostOrMissingBoardFailsWithoutRestarting) {
