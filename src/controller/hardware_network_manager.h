@@ -20,6 +20,7 @@
 #include "util/json.h"
 #include "util/pacing.h"
 #include "util/self_restart.h"
+#include "util/worker.h"
 
 namespace korvelt {
 
@@ -149,18 +150,25 @@ private:
     std::shared_ptr<CredentialStore> credentials();
     // The dialog's fields from ~/.wifi_config.json, and its pass phrase from the credential
     // store once that answers.
-    void prefill_from_desktop();
-    void fill_key_when_found(const std::string& ssid);
+    void prefill_from_desktop(const std::shared_ptr<WifiDialog>& dialog);
+    void fill_key_when_found(const std::shared_ptr<WifiDialog>& dialog, const std::string& ssid);
+    // A lookup's answer (in time) or its limit (not): the field filled, a waiting PROVISION
+    // sent or told why not. GUI thread.
+    void take_keyring_answer(const std::shared_ptr<WifiDialog>& dialog, int number,
+                             const std::optional<std::string>& key, bool in_time);
     // The pass phrase into the credential store, beside the window's events.
     void keep_key(const std::string& ssid, const std::string& key);
-    // The scan of one dialog: its names go to that dialog only, while it stands.
+    // The scan of one dialog: its names go to that dialog only, while it stands; a new network
+    // shown brings its own remembered pass phrase.
     void scan_into(const std::weak_ptr<WifiDialog>& dialog);
-    static void fill_network_box(const std::weak_ptr<WifiDialog>& dialog, const std::vector<std::string>& names);
+    void fill_network_box(const std::weak_ptr<WifiDialog>& dialog, const std::vector<std::string>& names);
 
     ControllerLinkHost& app_;
     // What the dialogs' handlers reach the manager through; gone with the manager.
     std::shared_ptr<HardwareNetworkManager*> self_ = std::make_shared<HardwareNetworkManager*>(this);
     std::weak_ptr<WifiDialog> latest_dialog_;
+    // The keyring's calls, one at a time in call order.
+    WorkerQueue keyring_calls_{"keyring call"};
     LinkReporterPtr reporter_;
     std::shared_ptr<State> state_;
 };

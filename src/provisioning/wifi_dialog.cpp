@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <system_error>
+#include <utility>
 
 #include "controller/hardware_network_manager.h"
 #include "dialogs/box_style.h"
@@ -29,6 +30,15 @@ struct HardwareNetworkManager::WifiDialog {
     ui::ComboBox network_box;
     ui::Entry key_box;
     bool handed_over = false;
+    // The pass phrase field: whether the user changed it, and whether it holds, as the
+    // studio put it there, the pass phrase remembered for the network shown.
+    bool key_touched = false;
+    bool filling = false;  // the studio itself is writing the field
+    bool remembered_key_shown = false;
+    // The keyring lookup on its way (its network and number), and a PROVISION waiting for it.
+    std::optional<std::string> lookup_for;
+    int lookup_number = 0;
+    bool provision_waiting = false;
 };
 
 namespace {
@@ -53,6 +63,14 @@ void reveal_window(Dialog& d) {
     d.popup.grab_set();
     d.popup.focus_force();
     d.popup.update();
+}
+
+// The studio's own write of the pass phrase field, which is no touch of the user's.
+void put_key(Dialog& d, const std::string& text) {
+    d.filling = true;
+    d.key_box.erase(0, "end");
+    if (!text.empty()) d.key_box.insert("end", text);
+    d.filling = false;
 }
 
 ui::Label field_label(const ui::Widget& parent, const std::string& text) {
@@ -133,8 +151,11 @@ void HardwareNetworkManager::open_wifi_popup() {
                                   {"border_color", "#22223A"}});
     entry_key.pack({{"pady", {0, 25}}});
     d->key_box = entry_key;
+    entry_key.on_text_change([weak](const std::string&) {
+        if (auto st = weak.lock(); st && !st->filling) st->key_touched = true;
+    });
     latest_dialog_ = d;
-    prefill_from_desktop();
+    prefill_from_desktop(d);
     action_button(popup, "⚡ PROVISION & SAVE HARDWARE", "#00CC66", "#13131F", self_,
                   &HardwareNetworkManager::send_provisioning)
         .pack({{"pady", 15}});
@@ -148,9 +169,17 @@ void HardwareNetworkManager::fill_network_box(const std::weak_ptr<WifiDialog>& d
                                               const std::vector<std::string>& names) {
     const std::shared_ptr<WifiDialog> d = dialog.lock();
     if (!d || !d->network_box.winfo_exists()) return;  // closed meanwhile: the names are dropped
+    const std::string shown_before = d->network_box.get();
     // Names come from anyone's radio: they reach Tk as list words, never as script.
     d->network_box.configure({{"values", ui::StringList(names)}});
     d->network_box.set(names.front());
+    if (names.front() == shown_before || d->key_touched) return;  // what the user typed stays as typed
+    // The remembered pass phrase of the network shown before (or the one still being looked
+    // up) would go out under the new name: the new name's own comes instead.
+    if (!d->remembered_key_shown && !d->lookup_for) return;
+    put_key(*d, "");
+    d->remembered_key_shown = false;
+    fill_key_when_found(d, py_strip(names.front()));
 }
 
 std::shared_ptr<CredentialStore> HardwareNetworkManager::credentials() {
@@ -158,39 +187,66 @@ std::shared_ptr<CredentialStore> HardwareNetworkManager::credentials() {
     return credential_store;
 }
 
-void HardwareNetworkManager::prefill_from_desktop() {
+void HardwareNetworkManager::prefill_from_desktop(const std::shared_ptr<WifiDialog>& d) {
     const WifiFileRecord record = read_wifi_file(config_path);
     if (record.prefill.ssid) combo_ssid.set(*record.prefill.ssid);
-    if (record.prefill.key) entry_key.insert("end", *record.prefill.key);
-    if (record.ask_store) fill_key_when_found(*record.prefill.ssid);
+    if (record.prefill.key) {
+        put_key(*d, *record.prefill.key);
+        d->remembered_key_shown = true;
+    }
+    if (record.ask_store) fill_key_when_found(d, *record.prefill.ssid);
 }
 
 // A keyring may take a call and answer only at D-Bus's own time-out: the dialog opens at
 // once, and the pass phrase goes in when it comes, within the limit, while the dialog still
-// shows that network and its field is as it was built (empty).
-void HardwareNetworkManager::fill_key_when_found(const std::string& ssid) {
+// shows that network and the user has not touched its field. The lookup waits behind the
+// keyring calls made before it.
+void HardwareNetworkManager::fill_key_when_found(const std::shared_ptr<WifiDialog>& d, const std::string& ssid) {
     const auto deadline = std::chrono::steady_clock::now() + keyring_limit;
+    const int number = ++d->lookup_number;
+    const std::weak_ptr<WifiDialog> dialog = d;
     try {
-        start_worker("keyring lookup", [store = credentials(), ssid, deadline, dialog = latest_dialog_,
-                                        reporter = reporter_] {
+        keyring_calls_.run([store = credentials(), ssid, deadline, dialog, number, reporter = reporter_] {
             const std::optional<std::string> key = lookup_wifi_key(*store, ssid);
-            if (!key || std::chrono::steady_clock::now() > deadline) return;
-            reporter->post([dialog, ssid, key = *key](ControllerLinkHost&) {
-                const std::shared_ptr<Dialog> d = dialog.lock();
-                if (!d || !d->key_box.winfo_exists() || d->handed_over) return;
-                if (d->network_box.get() != ssid || !d->key_box.get().empty()) return;
-                d->key_box.insert("end", key);
+            if (std::chrono::steady_clock::now() > deadline) return;  // the limit has answered for it
+            reporter->post([dialog, number, key](ControllerLinkHost&) {
+                if (const auto d = dialog.lock())
+                    if (const auto self = d->manager.lock()) (*self)->take_keyring_answer(d, number, key, true);
             });
         });
     } catch (const std::system_error&) {
-        // no thread for it: the field stays empty, as with no store
+        return;  // no thread for it: the field stays empty, as with no store
     }
+    d->lookup_for = ssid;
+    tk::after(static_cast<int>(keyring_limit.count()), [dialog, number] {
+        if (const auto d = dialog.lock())
+            if (const auto self = d->manager.lock()) (*self)->take_keyring_answer(d, number, std::nullopt, false);
+    });
 }
 
+void HardwareNetworkManager::take_keyring_answer(const std::shared_ptr<WifiDialog>& d, int number,
+                                                 const std::optional<std::string>& key, bool in_time) {
+    if (number != d->lookup_number || !d->lookup_for) return;  // an older lookup, or answered already
+    const std::string ssid = *std::exchange(d->lookup_for, std::nullopt);
+    if (!d->key_box.winfo_exists() || d->handed_over) return;
+    const bool shown = py_strip(d->network_box.get()) == ssid;
+    if (in_time && key && shown && !d->key_touched && d->key_box.get().empty()) {
+        put_key(*d, *key);
+        d->remembered_key_shown = true;
+    }
+    if (!std::exchange(d->provision_waiting, false)) return;
+    if (in_time)
+        send_provisioning();
+    else  // nothing goes out with a pass phrase nobody gave: the user may type it
+        app_.log_message(KEYRING_NO_ANSWER, "warn");
+}
+
+// Stores run in call order behind the calls before them, so a corrected pass phrase is
+// never overwritten by a slower store of the mistyped one.
 void HardwareNetworkManager::keep_key(const std::string& ssid, const std::string& key) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     try {
-        start_worker("keyring store", [store = credentials(), ssid, key, done] {
+        keyring_calls_.run([store = credentials(), ssid, key, done] {
             remember_wifi_key(*store, ssid, key);
             *done = true;
         });
@@ -207,14 +263,22 @@ void HardwareNetworkManager::send_provisioning() {
     const std::string ssid = py_strip(combo_ssid.get());
     const std::string key = py_strip(entry_key.get());
     if (ssid.empty() || ssid == WIFI_SCAN_PLACEHOLDER) return;
+    const std::shared_ptr<WifiDialog> d = latest_dialog_.lock();
+    // The remembered pass phrase is still on its way: it is what goes out, once it comes (a
+    // second press adds nothing).
+    if (d && d->lookup_for == ssid && !d->key_touched) {
+        d->provision_waiting = true;
+        return;
+    }
     if (!installer_callback && tk::busy_with()) {  // nothing is sent, nothing remembered
         app_.log_message(tk::refusal_line(WIFI_PROVISIONING, ALREADY_PROVISIONING), "warn");
         return;
     }
     remember_wifi_name(config_path, ssid);
-    keep_key(ssid, key);
+    // An empty pass phrase the user did not type never replaces a remembered one.
+    if (!key.empty() || !d || d->key_touched) keep_key(ssid, key);
     if (installer_callback) {
-        if (auto d = latest_dialog_.lock()) d->handed_over = true;
+        if (d) d->handed_over = true;
         installer_callback(ssid, key);
         combo_ssid.winfo_toplevel().destroy();
         return;

@@ -180,6 +180,116 @@ TEST_F(WifiDialog, AKeyringThatAnswersLateNeverHoldsTheWindow) {
     EXPECT_EQ(store->kept().at("Reef"), "new-key");
 }
 
+// Before, PROVISION pressed before the keyring had answered handed over the empty field and
+// stored "" over the remembered pass phrase. It waits for the answer (the window answering,
+// a second press adding nothing) and sends what it gives; a field the user emptied is
+// theirs to send; a keyring past its limit sends nothing and says so.
+TEST_F(WifiDialog, ProvisionBeforeTheKeyringHasAnsweredSendsTheRememberedPassPhrase) {
+    write_file(scratch / ".wifi_config.json", R"({"ssid": "Reef"})");
+    store->secrets = {{"Reef", "reef-key"}};
+    store->answer_after_ms = 500;
+    manager->keyring_limit = 3s;
+    const auto shown = [] { return tk::pump_until([] { return dialog().state() == "normal"; }, 2s); };
+    const auto provision = [] { press(find_button(dialog(), "⚡ PROVISION & SAVE HARDWARE")); };
+
+    const EventLoopGaps gaps;
+    manager->open_wifi_popup();
+    ASSERT_TRUE(shown());
+    provision();
+    provision();
+    EXPECT_TRUE(handed.empty());
+    ASSERT_TRUE(tk::pump_until([&] { return !handed.empty(); }, 3s));
+    tk::pump_until([] { return false; }, 300ms);
+    EXPECT_EQ(handed, (std::vector<std::pair<std::string, std::string>>{{"Reef", "reef-key"}}));
+    EXPECT_LT(gaps.longest(), EventLoopGaps::LIMIT);
+    EXPECT_TRUE(dialog().is_null());
+    tk::pump_until([] { return false; }, 600ms);  // the store of what was sent
+    EXPECT_EQ(store->kept(), (std::map<std::string, std::string>{{"Reef", "reef-key"}}));
+
+    // The user empties the field the keyring filled: an empty pass phrase is theirs to send.
+    handed.clear();
+    manager->open_wifi_popup();
+    ASSERT_TRUE(tk::pump_until([&] { return manager->entry_key.get() == "reef-key"; }, 3s));
+    manager->entry_key.erase(0, "end");
+    provision();
+    EXPECT_EQ(handed, (std::vector<std::pair<std::string, std::string>>{{"Reef", ""}}));
+    ASSERT_TRUE(tk::pump_until([&] { return store->kept().at("Reef").empty(); }, 3s));
+
+    // Past the limit nothing goes out, the dialog stays, and nothing replaces the keyring's entry.
+    store->secrets = {{"Reef", "reef-key"}};
+    handed.clear();
+    host.clear();
+    manager->keyring_limit = 400ms;
+    manager->open_wifi_popup();
+    ASSERT_TRUE(shown());
+    provision();
+    ASSERT_TRUE(tk::pump_until([&] { return !host.events("log warn").empty(); }, 2s));
+    EXPECT_EQ(host.events("log warn"), std::vector<std::string>{std::string("log warn ") + KEYRING_NO_ANSWER});
+    EXPECT_TRUE(handed.empty());
+    EXPECT_FALSE(dialog().is_null());
+    tk::pump_until([] { return false; }, 600ms);
+    EXPECT_EQ(store->kept(), (std::map<std::string, std::string>{{"Reef", "reef-key"}}));
+}
+
+// Before, each keyring call ran on a worker of its own: a slow store of a mistyped pass
+// phrase that ended after the corrected one left the mistyped one, which the next dialog
+// filled in. The calls keep their order.
+TEST_F(WifiDialog, KeyringCallsKeepTheOrderInWhichTheyWereMade) {
+    manager->keyring_limit = 3s;
+    store->delay_next_calls({800});  // the first store, of the mistyped pass phrase
+    const auto shown = [] { return tk::pump_until([] { return dialog().state() == "normal"; }, 2s); };
+    manager->open_wifi_popup();
+    ASSERT_TRUE(shown());
+    confirm("Reef", "mistyped");
+    manager->open_wifi_popup();  // its lookup waits behind that store
+    ASSERT_TRUE(shown());
+    confirm("Reef", "corrected");
+    ASSERT_TRUE(tk::pump_until([&] { return store->kept().count("Reef") != 0; }, 3s));
+    tk::pump_until([] { return false; }, 1000ms);
+    EXPECT_EQ(store->kept().at("Reef"), "corrected");
+    EXPECT_EQ(handed, (std::vector<std::pair<std::string, std::string>>{{"Reef", "mistyped"}, {"Reef", "corrected"}}));
+
+    manager->open_wifi_popup();
+    EXPECT_TRUE(tk::pump_until([&] { return manager->entry_key.get() == "corrected"; }, 3s));
+}
+
+// Before, a scan that changed the network shown left the remembered network's pass phrase in
+// the field, and PROVISION sent it, and stored it, under the new name.
+TEST_F(WifiDialog, AScanThatChangesTheNetworkBringsThatNetworksOwnPassPhrase) {
+    write_file(scratch / ".wifi_config.json", R"({"ssid": "Reef"})");
+    write_file(scratch / "scan.txt", "Lab\nReef\n");
+    ScopedEnv output("KORVELT_TEST_WIFI_OUTPUT", (scratch / "scan.txt").string());
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> secrets;
+        std::string typed;  // by the user before the scan
+        std::string key_after;
+    };
+    const Case cases[] = {
+        {"the new network is remembered", {{"Reef", "reef-key"}, {"Lab", "lab-key"}}, "", "lab-key"},
+        {"the new network is not", {{"Reef", "reef-key"}}, "", ""},
+        {"the user typed one", {{"Reef", "reef-key"}, {"Lab", "lab-key"}}, "-mine", "reef-key-mine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store->secrets = c.secrets;
+        handed.clear();
+        manager->open_wifi_popup();
+        ASSERT_TRUE(tk::pump_until([] { return dialog().state() == "normal"; }, 2s));
+        ASSERT_TRUE(tk::pump_until([&] { return manager->entry_key.get() == "reef-key"; }, 2s));
+        if (!c.typed.empty()) manager->entry_key.insert("end", c.typed);
+        press(find_button(dialog(), "📡 SCAN NETWORKS"));
+        EXPECT_EQ(manager->combo_ssid.get(), "Lab");
+        tk::pump_until([&] { return manager->entry_key.get() == c.key_after; }, 2s);
+        EXPECT_EQ(manager->entry_key.get(), c.key_after);
+        press(find_button(dialog(), "⚡ PROVISION & SAVE HARDWARE"));
+        EXPECT_EQ(handed, (std::vector<std::pair<std::string, std::string>>{{"Lab", c.key_after}}));
+        tk::pump_until([] { return false; }, 200ms);
+        EXPECT_EQ(store->kept().at("Reef"), "reef-key");
+        write_file(scratch / ".wifi_config.json", R"({"ssid": "Reef"})");
+    }
+}
+
 TEST_F(WifiDialog, OpensWithTheRememberedNetworkAndScanReplacesItOnlyWithFoundNames) {
     write_file(scratch / ".wifi_config.json", R"({"ssid": "Reef"})");
     store->secrets = {{"Reef", "reef-key"}};
