@@ -1,5 +1,6 @@
 #include "util/safe_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -285,6 +286,9 @@ std::optional<fs::path> null_device(const ScratchDir& dir) {
     if (::geteuid() != 0) return fs::path("/dev/null");
     const fs::path own = dir / "null";
     if (::mknod(own.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return std::nullopt;
+    const int usable = ::open(own.c_str(), O_WRONLY | O_CLOEXEC);  // not on a folder mounted nodev
+    if (usable < 0) return std::nullopt;
+    ::close(usable);
     return own;
 }
 
