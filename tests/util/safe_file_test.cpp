@@ -339,7 +339,9 @@ TEST(WriteFileAtomic, WhatIsNoRegularFileStaysWhatItWas) {
             EXPECT_EQ(std::string(e.what()), "cannot write '" + target.string() + "': " + c.refusal);
         }
         EXPECT_EQ(kind_at(target), c.kind);
-        if (c.kind == "link") EXPECT_EQ(kind_at(fs::read_symlink(target)), "character device");
+        if (c.kind == "link") {
+            EXPECT_EQ(kind_at(fs::read_symlink(target)), "character device");
+        }
         EXPECT_EQ(stray_temporaries(dir.path()), "");
     }
 }
