@@ -30,11 +30,10 @@ struct HardwareNetworkManager::WifiDialog {
     ui::ComboBox network_box;
     ui::Entry key_box;
     bool handed_over = false;
-    // The pass phrase field: whether the user changed it, and whether it holds, as the
-    // studio put it there, the pass phrase remembered for the network shown.
+    // Whether the user changed the pass phrase field; untouched, a text in it is the one the
+    // studio put there, remembered for the network shown.
     bool key_touched = false;
     bool filling = false;  // the studio itself is writing the field
-    bool remembered_key_shown = false;
     // The keyring lookup on its way (its network and number), and a PROVISION waiting for it.
     std::optional<std::string> lookup_for;
     int lookup_number = 0;
@@ -176,9 +175,8 @@ void HardwareNetworkManager::fill_network_box(const std::weak_ptr<WifiDialog>& d
     if (names.front() == shown_before || d->key_touched) return;  // what the user typed stays as typed
     // The remembered pass phrase of the network shown before (or the one still being looked
     // up) would go out under the new name: the new name's own comes instead.
-    if (!d->remembered_key_shown && !d->lookup_for) return;
+    if (d->key_box.get().empty() && !d->lookup_for) return;
     put_key(*d, "");
-    d->remembered_key_shown = false;
     fill_key_when_found(d, py_strip(names.front()));
 }
 
@@ -190,10 +188,7 @@ std::shared_ptr<CredentialStore> HardwareNetworkManager::credentials() {
 void HardwareNetworkManager::prefill_from_desktop(const std::shared_ptr<WifiDialog>& d) {
     const WifiFileRecord record = read_wifi_file(config_path);
     if (record.prefill.ssid) combo_ssid.set(*record.prefill.ssid);
-    if (record.prefill.key) {
-        put_key(*d, *record.prefill.key);
-        d->remembered_key_shown = true;
-    }
+    if (record.prefill.key) put_key(*d, *record.prefill.key);
     if (record.ask_store) fill_key_when_found(d, *record.prefill.ssid);
 }
 
@@ -230,10 +225,7 @@ void HardwareNetworkManager::take_keyring_answer(const std::shared_ptr<WifiDialo
     const std::string ssid = *std::exchange(d->lookup_for, std::nullopt);
     if (!d->key_box.winfo_exists() || d->handed_over) return;
     const bool shown = py_strip(d->network_box.get()) == ssid;
-    if (in_time && key && shown && !d->key_touched && d->key_box.get().empty()) {
-        put_key(*d, *key);
-        d->remembered_key_shown = true;
-    }
+    if (in_time && key && shown && !d->key_touched && d->key_box.get().empty()) put_key(*d, *key);
     if (!std::exchange(d->provision_waiting, false)) return;
     if (in_time)
         send_provisioning();

@@ -264,11 +264,13 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view conte
     const Standing old = standing_at(target, path);
     if (!old.missing && S_ISCHR(old.info.st_mode)) return write_to_device(target, path, content);
 
-    std::optional<mode_t> bits;
-    if (mode) bits = static_cast<mode_t>(*mode) & 07777;
+    // The mode asked for goes to the document in every road; the old one only to a new file.
+    std::optional<mode_t> asked;
+    if (mode) asked = static_cast<mode_t>(*mode) & 07777;
+    std::optional<mode_t> bits = asked;
     if (!old.missing) {
         require_writable(target, path);
-        if (old.info.st_nlink > 1) return write_in_place(target, path, content, bits);
+        if (old.info.st_nlink > 1) return write_in_place(target, path, content, asked);
         if (!bits) bits = old.info.st_mode & 07777;
     }
 
@@ -292,7 +294,7 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view conte
         const int error = errno;
         if (old.missing || !rename_refused(error)) fail_write(path, error);
     }
-    write_in_place(target, path, content, mode ? bits : std::nullopt);
+    write_in_place(target, path, content, asked);
 }
 
 void copy_file_synced(const std::filesystem::path& from, const std::filesystem::path& to) {
