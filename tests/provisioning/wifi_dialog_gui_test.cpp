@@ -264,23 +264,29 @@ TEST_F(WifiDialog, AScanThatChangesTheNetworkBringsThatNetworksOwnPassPhrase) {
         std::map<std::string, std::string> secrets;
         std::string typed;  // by the user before the scan
         std::string key_after;
+        int keyring_ms = 0;  // late: the scan comes before the remembered network's answer
     };
     const Case cases[] = {
         {"the new network is remembered", {{"Reef", "reef-key"}, {"Lab", "lab-key"}}, "", "lab-key"},
         {"the new network is not", {{"Reef", "reef-key"}}, "", ""},
         {"the user typed one", {{"Reef", "reef-key"}, {"Lab", "lab-key"}}, "-mine", "reef-key-mine"},
+        {"the keyring had not answered yet", {{"Reef", "reef-key"}, {"Lab", "lab-key"}}, "", "lab-key", 500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         store->secrets = c.secrets;
+        store->answer_after_ms = c.keyring_ms;
         handed.clear();
         manager->open_wifi_popup();
         ASSERT_TRUE(tk::pump_until([] { return dialog().state() == "normal"; }, 2s));
-        ASSERT_TRUE(tk::pump_until([&] { return manager->entry_key.get() == "reef-key"; }, 2s));
+        if (c.keyring_ms == 0) {
+            ASSERT_TRUE(tk::pump_until([&] { return manager->entry_key.get() == "reef-key"; }, 2s));
+        }
         if (!c.typed.empty()) manager->entry_key.insert("end", c.typed);
         press(find_button(dialog(), "📡 SCAN NETWORKS"));
         EXPECT_EQ(manager->combo_ssid.get(), "Lab");
         tk::pump_until([&] { return manager->entry_key.get() == c.key_after; }, 2s);
+        tk::pump_until([] { return false; }, c.keyring_ms * 1ms);  // the first network's late answer
         EXPECT_EQ(manager->entry_key.get(), c.key_after);
         press(find_button(dialog(), "⚡ PROVISION & SAVE HARDWARE"));
         EXPECT_EQ(handed, (std::vector<std::pair<std::string, std::string>>{{"Lab", c.key_after}}));
