@@ -27,7 +27,10 @@ HardwareNetworkManager::HardwareNetworkManager(ControllerLinkHost& app)
     config_path = std::filesystem::path(settings::get_or("HOME", "~")) / ".wifi_config.json";
 }
 
-HardwareNetworkManager::~HardwareNetworkManager() { reporter_->detach(); }
+HardwareNetworkManager::~HardwareNetworkManager() {
+    reporter_->detach();
+    *self_ = nullptr;  // a handler still running when the manager goes finds nobody after its wait
+}
 
 std::string HardwareNetworkManager::get_target_ip() const { return target_ip(*reporter_); }
 

@@ -87,19 +87,20 @@ public:
     std::vector<std::string> scan_wifi_linux() const;
     std::vector<std::string> scan_wifi_windows() const;
     std::vector<std::string> scan_wifi_macos() const;
-    // The scan button of the dialog built last: found names replace its network box's list
-    // and text, while that dialog stands. The scan runs beside the window's events as a long
-    // operation (the installation's own when the dialog is its); a press meanwhile logs a
-    // warn line.
+    // The scan of the dialog built last (each dialog's scan button scans for that dialog):
+    // found names replace its network box's list and text, while that dialog stands. The scan
+    // runs beside the window's events as a long operation (the installation's own when the
+    // dialog is its); a press meanwhile logs a warn line.
     void refresh_wifi_list();
 
     // The Wi-Fi dialog (provisioning/wifi_dialog.cpp), GUI thread. Returns once the dialog
     // is built; it shows itself 150 ms later, modal and centred over the main window,
     // pre-filled with the network the desktop remembers.
     void open_wifi_popup();
-    // Its confirm button: the trimmed name and pass phrase are remembered on the desktop,
-    // then go to installer_callback (and the dialog closes) or, with no installation
-    // waiting, to the board on USB (run_usb_prov). A blank name does nothing.
+    // The confirm of the dialog built last (each dialog's button confirms its own fields):
+    // the trimmed name and pass phrase are remembered on the desktop, then go to
+    // installer_callback (and the dialog closes) or, with no installation waiting, to the
+    // board on USB (run_usb_prov). A blank name does nothing.
     void send_provisioning();
     // The board's wlan.json over USB (provisioning/usb_provisioning.cpp), on a worker of its
     // own; the studio restarts when the board has taken it. GUI thread; a long operation from
@@ -112,7 +113,8 @@ public:
     std::optional<std::string> owner_operation;
     // Told when a dialog of this manager closes without handing its values over.
     std::function<void()> on_dialog_closed;
-    // The widgets of the dialog built last.
+    // The widgets of the dialog built last, or of the latest one still standing once that
+    // has closed; a dialog's own buttons never read these.
     ui::ComboBox combo_ssid;
     ui::Entry entry_key;
 
@@ -148,25 +150,39 @@ public:
 private:
     // The credential store, made on first use; the workers of its calls share it.
     std::shared_ptr<CredentialStore> credentials();
+    // The open dialogs, in the order they were opened; the last one standing is the latest.
+    std::shared_ptr<WifiDialog> latest_dialog() const;
+    // A dialog has gone: the manager's widgets and the input grab go to the latest one still
+    // standing.
+    void forget_dialog(const WifiDialog& gone);
     // The dialog's fields from ~/.wifi_config.json, and its pass phrase from the credential
     // store once that answers.
     void prefill_from_desktop(const std::shared_ptr<WifiDialog>& dialog);
-    void fill_key_when_found(const std::shared_ptr<WifiDialog>& dialog, const std::string& ssid);
+    // The remembered pass phrase of the network the dialog shows, asked for now when its
+    // field wants one; it goes in when it comes, within keyring_limit.
+    void look_up_wanted_key(const std::shared_ptr<WifiDialog>& dialog);
     // A lookup's answer (in time) or its limit (not): the field filled, a waiting PROVISION
     // sent or told why not. GUI thread.
     void take_keyring_answer(const std::shared_ptr<WifiDialog>& dialog, int number,
                              const std::optional<std::string>& key, bool in_time);
+    // The dialog's confirm: its own fields, remembered and handed on.
+    void provision(const std::shared_ptr<WifiDialog>& dialog);
     // The pass phrase into the credential store, beside the window's events.
     void keep_key(const std::string& ssid, const std::string& key);
-    // The scan of one dialog: its names go to that dialog only, while it stands; a new network
-    // shown brings its own remembered pass phrase.
-    void scan_into(const std::weak_ptr<WifiDialog>& dialog);
-    void fill_network_box(const std::weak_ptr<WifiDialog>& dialog, const std::vector<std::string>& names);
+    // The scan of one dialog: its names go to that dialog only, while it stands. The manager
+    // is not used once the scan has begun: it may go while the scan runs.
+    void scan_into(std::weak_ptr<WifiDialog> dialog);
+    // What a scan found, into its dialog; a new network shown brings its own remembered pass
+    // phrase, through the dialog's manager while that stands.
+    static void show_found_networks(const std::weak_ptr<WifiDialog>& dialog, const std::vector<std::string>& names);
+    // The dialog's own handlers, which reach the manager only while it stands.
+    static void network_changed(const std::shared_ptr<WifiDialog>& dialog);
+    static void key_changed(const std::shared_ptr<WifiDialog>& dialog);
 
     ControllerLinkHost& app_;
-    // What the dialogs' handlers reach the manager through; gone with the manager.
+    // What the dialogs' handlers reach the manager through; null, then gone, with the manager.
     std::shared_ptr<HardwareNetworkManager*> self_ = std::make_shared<HardwareNetworkManager*>(this);
-    std::weak_ptr<WifiDialog> latest_dialog_;
+    std::vector<std::weak_ptr<WifiDialog>> dialogs_;
     // The keyring's calls, one at a time in call order.
     WorkerQueue keyring_calls_{"keyring call"};
     LinkReporterPtr reporter_;

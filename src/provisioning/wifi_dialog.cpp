@@ -1,44 +1,21 @@
 // The Wi-Fi dialog: the network's name and pass phrase for a board, built hidden and shown
 // modal a moment later, centred over the main window and following it; and its confirm
-// button, which remembers the values and hands them on.
+// button, which remembers the values and hands them on. Every button works on its own
+// dialog's fields.
 
 #include "provisioning/wifi_dialog.h"
 
-#include <atomic>
-#include <chrono>
-#include <system_error>
+#include <algorithm>
 #include <utility>
 
-#include "controller/hardware_network_manager.h"
 #include "dialogs/box_style.h"
-#include "provisioning/credential_store.h"
+#include "provisioning/wifi_dialog_state.h"
 #include "provisioning/wifi_record.h"
 #include "tk/callbacks.h"
 #include "tk/operation.h"
-#include "ui/kit.h"
 #include "util/convert.h"
-#include "util/worker.h"
 
 namespace korvelt {
-
-// One opening: what its handlers share. The main window's <Configure> handler keeps it
-// only weakly, so it goes with the dialog's widgets.
-struct HardwareNetworkManager::WifiDialog {
-    std::weak_ptr<HardwareNetworkManager*> manager;
-    ui::Widget main_window;
-    ui::Toplevel popup;
-    ui::ComboBox network_box;
-    ui::Entry key_box;
-    bool handed_over = false;
-    // Whether the user changed the pass phrase field; untouched, a text in it is the one the
-    // studio put there, remembered for the network shown.
-    bool key_touched = false;
-    bool filling = false;  // the studio itself is writing the field
-    // The keyring lookup on its way (its network and number), and a PROVISION waiting for it.
-    std::optional<std::string> lookup_for;
-    int lookup_number = 0;
-    bool provision_waiting = false;
-};
 
 namespace {
 
@@ -64,30 +41,24 @@ void reveal_window(Dialog& d) {
     d.popup.update();
 }
 
-// The studio's own write of the pass phrase field, which is no touch of the user's.
-void put_key(Dialog& d, const std::string& text) {
-    d.filling = true;
-    d.key_box.erase(0, "end");
-    if (!text.empty()) d.key_box.insert("end", text);
-    d.filling = false;
-}
-
 ui::Label field_label(const ui::Widget& parent, const std::string& text) {
     ui::Label label(parent, {{"text", text}, {"font", {"Consolas", 11}}, {"text_color", "#7777AA"}});
     label.pack({{"anchor", "w"}, {"padx", 40}});
     return label;
 }
 
-// A button that runs `action` on the manager, while the manager lives.
+// A button that runs `action` for its own dialog, while the dialog and its manager stand.
 ui::Button action_button(const ui::Widget& parent, const std::string& text, const std::string& face,
-                         const std::string& text_colour, std::weak_ptr<HardwareNetworkManager*> manager,
-                         std::function<void(HardwareNetworkManager&)> action) {
+                         const std::string& text_colour, std::weak_ptr<Dialog> dialog,
+                         std::function<void(HardwareNetworkManager&, const std::shared_ptr<Dialog>&)> action) {
     return ui::Button(parent, {{"text", text},
                                {"font", {"Consolas", 11, "bold"}},
                                {"fg_color", face},
                                {"text_color", text_colour},
-                               {"command", [manager, action] {
-                                    if (auto self = manager.lock()) action(**self);
+                               {"command", [dialog, action] {
+                                    const std::shared_ptr<Dialog> d = dialog.lock();
+                                    if (!d) return;
+                                    if (HardwareNetworkManager* m = d->manager_now()) action(*m, d);
                                 }}});
 }
 
@@ -109,7 +80,7 @@ void HardwareNetworkManager::open_wifi_popup() {
     popup.withdraw();  // nothing shows while it is built
     popup.transient(d->main_window);
     // Stays bound after the dialog has gone, and then does nothing.
-    std::weak_ptr<WifiDialog> weak = d;
+    const std::weak_ptr<WifiDialog> weak = d;
     ui::Widget(d->main_window).bind("<Configure>", [weak] {
         if (auto st = weak.lock()) follow_main_window(*st);
     });
@@ -118,10 +89,12 @@ void HardwareNetworkManager::open_wifi_popup() {
     // this binding holds the opening's state and goes with the window.
     const std::string path = popup.path();
     const std::string on_destroy = tk::bind(path, "<Destroy>", {"%W"}, [d, path](const tk::Args& a) {
-        if (a.empty() || a[0] != path || d->handed_over) return;
-        d->handed_over = true;  // said once
-        if (auto self = d->manager.lock())
-            if ((*self)->on_dialog_closed) (*self)->on_dialog_closed();
+        if (a.empty() || a[0] != path) return;
+        const bool handed_over = std::exchange(d->handed_over, true);  // said once
+        HardwareNetworkManager* m = d->manager_now();
+        if (!m) return;
+        m->forget_dialog(*d);
+        if (!handed_over && m->on_dialog_closed) m->on_dialog_closed();
     });
     tk::delete_with_widget(path, {on_destroy});
 
@@ -130,33 +103,42 @@ void HardwareNetworkManager::open_wifi_popup() {
                       {"text_color", "#00FFCC"}})
         .pack({{"pady", 20}});
     field_label(popup, "Network SSID (WLAN Name):");
-    combo_ssid = ui::ComboBox(popup, {{"values", ui::StringList{WIFI_SCAN_PLACEHOLDER}},
-                                      {"width", 370},
-                                      {"font", {"Consolas", 11}},
-                                      {"fg_color", "#0F0F1E"},
-                                      {"border_color", "#22223A"}});
-    combo_ssid.set(WIFI_SCAN_PLACEHOLDER);
-    combo_ssid.pack({{"pady", {0, 15}}});
-    d->network_box = combo_ssid;
+    d->network_box = ui::ComboBox(popup, {{"values", ui::StringList{WIFI_SCAN_PLACEHOLDER}},
+                                          {"variable", d->network},
+                                          {"width", 370},
+                                          {"font", {"Consolas", 11}},
+                                          {"fg_color", "#0F0F1E"},
+                                          {"border_color", "#22223A"},
+                                          // A pick asks for its network's pass phrase at once.
+                                          {"command", [weak](const std::string&) {
+                                               const auto st = weak.lock();
+                                               if (!st) return;
+                                               if (HardwareNetworkManager* m = st->manager_now()) m->look_up_wanted_key(st);
+                                           }}});
+    d->network_box.pack({{"pady", {0, 15}}});
     // This dialog's own scan: its names come back here, never to a later dialog.
-    action_button(popup, "📡 SCAN NETWORKS", "#0066FF", "white", self_,
-                  [weak](HardwareNetworkManager& m) { m.scan_into(weak); })
+    action_button(popup, "📡 SCAN NETWORKS", "#0066FF", "white", weak,
+                  [](HardwareNetworkManager& m, const std::shared_ptr<WifiDialog>& st) { m.scan_into(st); })
         .pack({{"pady", 5}});
     field_label(popup, "WPA2 Pre-Shared Key (Passwort):");
-    entry_key = ui::Entry(popup, {{"show", "*"},
-                                  {"width", 370},
-                                  {"font", {"Consolas", 11}},
-                                  {"fg_color", "#0F0F1E"},
-                                  {"border_color", "#22223A"}});
-    entry_key.pack({{"pady", {0, 25}}});
-    d->key_box = entry_key;
-    entry_key.on_text_change([weak](const std::string&) {
-        if (auto st = weak.lock(); st && !st->filling) st->key_touched = true;
+    d->key_box = ui::Entry(popup, {{"show", "*"},
+                                   {"width", 370},
+                                   {"font", {"Consolas", 11}},
+                                   {"fg_color", "#0F0F1E"},
+                                   {"border_color", "#22223A"}});
+    d->key_box.pack({{"pady", {0, 25}}});
+    d->key_box.on_text_change([weak](const std::string&) {
+        if (const auto st = weak.lock()) key_changed(st);
     });
-    latest_dialog_ = d;
+    d->network.trace([weak] {
+        if (const auto st = weak.lock()) network_changed(st);
+    });
+    combo_ssid = d->network_box;
+    entry_key = d->key_box;
+    dialogs_.push_back(d);
     prefill_from_desktop(d);
-    action_button(popup, "⚡ PROVISION & SAVE HARDWARE", "#00CC66", "#13131F", self_,
-                  &HardwareNetworkManager::send_provisioning)
+    action_button(popup, "⚡ PROVISION & SAVE HARDWARE", "#00CC66", "#13131F", weak,
+                  [](HardwareNetworkManager& m, const std::shared_ptr<WifiDialog>& st) { m.provision(st); })
         .pack({{"pady", 15}});
 
     popup.after(150, [weak] {
@@ -164,115 +146,62 @@ void HardwareNetworkManager::open_wifi_popup() {
     });
 }
 
-void HardwareNetworkManager::fill_network_box(const std::weak_ptr<WifiDialog>& dialog,
-                                              const std::vector<std::string>& names) {
+std::shared_ptr<HardwareNetworkManager::WifiDialog> HardwareNetworkManager::latest_dialog() const {
+    for (auto it = dialogs_.rbegin(); it != dialogs_.rend(); ++it)
+        if (auto d = it->lock(); d && !d->handed_over && d->popup.winfo_exists()) return d;
+    return nullptr;
+}
+
+void HardwareNetworkManager::forget_dialog(const WifiDialog& gone) {
+    std::erase_if(dialogs_, [&](const std::weak_ptr<WifiDialog>& w) {
+        const auto d = w.lock();
+        return !d || d.get() == &gone;
+    });
+    const std::shared_ptr<WifiDialog> standing = latest_dialog();
+    if (!standing) return;
+    combo_ssid = standing->network_box;
+    entry_key = standing->key_box;
+    // The grab went with the window that held it; the dialog still open is modal again once
+    // the window has gone (one not yet shown takes it when it shows).
+    tk::after(0, [dialog = std::weak_ptr<WifiDialog>(standing)] {
+        const auto d = dialog.lock();
+        if (d && d->popup.winfo_exists() && d->popup.state() == "normal") d->popup.grab_set();
+    });
+}
+
+void HardwareNetworkManager::show_found_networks(const std::weak_ptr<WifiDialog>& dialog,
+                                                 const std::vector<std::string>& names) {
     const std::shared_ptr<WifiDialog> d = dialog.lock();
     if (!d || !d->network_box.winfo_exists()) return;  // closed meanwhile: the names are dropped
-    const std::string shown_before = d->network_box.get();
     // Names come from anyone's radio: they reach Tk as list words, never as script.
     d->network_box.configure({{"values", ui::StringList(names)}});
     d->network_box.set(names.front());
-    if (names.front() == shown_before || d->key_touched) return;  // what the user typed stays as typed
-    // The remembered pass phrase of the network shown before (or the one still being looked
-    // up) would go out under the new name: the new name's own comes instead.
-    if (d->key_box.get().empty() && !d->lookup_for) return;
-    put_key(*d, "");
-    fill_key_when_found(d, py_strip(names.front()));
-}
-
-std::shared_ptr<CredentialStore> HardwareNetworkManager::credentials() {
-    if (!credential_store) credential_store = make_credential_store();
-    return credential_store;
-}
-
-void HardwareNetworkManager::prefill_from_desktop(const std::shared_ptr<WifiDialog>& d) {
-    const WifiFileRecord record = read_wifi_file(config_path);
-    if (record.prefill.ssid) combo_ssid.set(*record.prefill.ssid);
-    if (record.prefill.key) put_key(*d, *record.prefill.key);
-    if (record.ask_store) fill_key_when_found(d, *record.prefill.ssid);
-}
-
-// A keyring may take a call and answer only at D-Bus's own time-out: the dialog opens at
-// once, and the pass phrase goes in when it comes, within the limit, while the dialog still
-// shows that network and the user has not touched its field. The lookup waits behind the
-// keyring calls made before it.
-void HardwareNetworkManager::fill_key_when_found(const std::shared_ptr<WifiDialog>& d, const std::string& ssid) {
-    const auto deadline = std::chrono::steady_clock::now() + keyring_limit;
-    const int number = ++d->lookup_number;
-    const std::weak_ptr<WifiDialog> dialog = d;
-    try {
-        keyring_calls_.run([store = credentials(), ssid, deadline, dialog, number, reporter = reporter_] {
-            const std::optional<std::string> key = lookup_wifi_key(*store, ssid);
-            if (std::chrono::steady_clock::now() > deadline) return;  // the limit has answered for it
-            reporter->post([dialog, number, key](ControllerLinkHost&) {
-                if (const auto d = dialog.lock())
-                    if (const auto self = d->manager.lock()) (*self)->take_keyring_answer(d, number, key, true);
-            });
-        });
-    } catch (const std::system_error&) {
-        return;  // no thread for it: the field stays empty, as with no store
-    }
-    d->lookup_for = ssid;
-    tk::after(static_cast<int>(keyring_limit.count()), [dialog, number] {
-        if (const auto d = dialog.lock())
-            if (const auto self = d->manager.lock()) (*self)->take_keyring_answer(d, number, std::nullopt, false);
-    });
-}
-
-void HardwareNetworkManager::take_keyring_answer(const std::shared_ptr<WifiDialog>& d, int number,
-                                                 const std::optional<std::string>& key, bool in_time) {
-    if (number != d->lookup_number || !d->lookup_for) return;  // an older lookup, or answered already
-    const std::string ssid = *std::exchange(d->lookup_for, std::nullopt);
-    if (!d->key_box.winfo_exists() || d->handed_over) return;
-    const bool shown = py_strip(d->network_box.get()) == ssid;
-    if (in_time && key && shown && !d->key_touched && d->key_box.get().empty()) put_key(*d, *key);
-    if (!std::exchange(d->provision_waiting, false)) return;
-    if (in_time)
-        send_provisioning();
-    else  // nothing goes out with a pass phrase nobody gave: the user may type it
-        app_.log_message(KEYRING_NO_ANSWER, "warn");
-}
-
-// Stores run in call order behind the calls before them, so a corrected pass phrase is
-// never overwritten by a slower store of the mistyped one.
-void HardwareNetworkManager::keep_key(const std::string& ssid, const std::string& key) {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    try {
-        keyring_calls_.run([store = credentials(), ssid, key, done] {
-            remember_wifi_key(*store, ssid, key);
-            *done = true;
-        });
-    } catch (const std::system_error&) {
-        *done = true;  // not kept, as with no store
-    }
-    tk::after(static_cast<int>(keyring_limit.count()), [done, reporter = reporter_] {
-        if (*done) return;
-        reporter->log(KEYRING_SILENT, "warn");
-    });
+    if (HardwareNetworkManager* m = d->manager_now()) m->look_up_wanted_key(d);
 }
 
 void HardwareNetworkManager::send_provisioning() {
-    const std::string ssid = py_strip(combo_ssid.get());
-    const std::string key = py_strip(entry_key.get());
+    if (const std::shared_ptr<WifiDialog> d = latest_dialog()) provision(d);
+}
+
+void HardwareNetworkManager::provision(const std::shared_ptr<WifiDialog>& d) {
+    if (d->handed_over || !d->network_box.winfo_exists()) return;
+    const std::string ssid = py_strip(d->network_box.get());
     if (ssid.empty() || ssid == WIFI_SCAN_PLACEHOLDER) return;
-    const std::shared_ptr<WifiDialog> d = latest_dialog_.lock();
-    // The remembered pass phrase is still on its way: it is what goes out, once it comes (a
-    // second press adds nothing).
-    if (d && d->lookup_for == ssid && !d->key_touched) {
-        d->provision_waiting = true;
-        return;
-    }
+    // A name typed a moment ago is asked for now; an untouched field waits for the answer
+    // (a second press adds nothing).
+    look_up_wanted_key(d);
+    if (!d->key.ready_to_send()) return;
+    const std::string key = py_strip(d->key_box.get());
     if (!installer_callback && tk::busy_with()) {  // nothing is sent, nothing remembered
         app_.log_message(tk::refusal_line(WIFI_PROVISIONING, ALREADY_PROVISIONING), "warn");
         return;
     }
     remember_wifi_name(config_path, ssid);
-    // An empty pass phrase the user did not type never replaces a remembered one.
-    if (!key.empty() || !d || d->key_touched) keep_key(ssid, key);
+    if (d->key.keep(key)) keep_key(ssid, key);
     if (installer_callback) {
-        if (d) d->handed_over = true;
+        d->handed_over = true;
         installer_callback(ssid, key);
-        combo_ssid.winfo_toplevel().destroy();
+        d->popup.destroy();
         return;
     }
     app_.log_message("🚀 [USB] Knalle WLAN-Konfiguration für '" + ssid + "' live über USB auf das Board...", "info");

@@ -174,16 +174,19 @@ std::vector<std::string> HardwareNetworkManager::scan_wifi_networks() const {
     return scan_with_system_tool(wifi_scan_timeout);
 }
 
-void HardwareNetworkManager::refresh_wifi_list() { scan_into(latest_dialog_); }
+void HardwareNetworkManager::refresh_wifi_list() {
+    if (std::shared_ptr<WifiDialog> dialog = latest_dialog()) scan_into(std::move(dialog));
+}
 
-void HardwareNetworkManager::scan_into(const std::weak_ptr<WifiDialog>& dialog) {
+void HardwareNetworkManager::scan_into(std::weak_ptr<WifiDialog> dialog) {
     const std::optional<tk::Operation> run = tk::begin_operation(WIFI_SCAN, owner_operation);
     if (!run) {
         app_.log_message(tk::refusal_line(WIFI_SCAN, ALREADY_SCANNING), "warn");
         return;
     }
     console::line("🔥 WLAN SCAN BUTTON gedrückt");
-    // The manager may go while the scan runs; only its dialog is used afterwards.
+    // The window's events go on while the scan runs, and may end the manager: from here on
+    // only the dialog is used, and through it the manager while that stands.
     const std::vector<std::string> names =
         tk::run_off_gui([limit = wifi_scan_timeout] { return scan_with_system_tool(limit); });
     console::line("📡 Gefundene Netzwerke: " + names_for_line(names));
@@ -191,7 +194,7 @@ void HardwareNetworkManager::scan_into(const std::weak_ptr<WifiDialog>& dialog) 
         console::line("⚠️ Keine WLAN Netzwerke gefunden");
         return;
     }
-    fill_network_box(dialog, names);
+    show_found_networks(dialog, names);
 }
 
 }  // namespace korvelt

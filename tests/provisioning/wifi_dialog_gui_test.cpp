@@ -21,6 +21,8 @@
 #include "ui/combo_box.h"
 #include "util/process.h"
 
+#include <set>
+
 using namespace korvelt;
 using namespace korvelt::testing;
 using namespace std::chrono_literals;
@@ -62,6 +64,39 @@ protected:
         const ui::Widget& main = app->root;
         return wifi_dialog_geometry(main.winfo_rootx(), main.winfo_rooty(), main.winfo_width(), main.winfo_height());
     }
+    // Opens one more dialog and waits until it shows.
+    ui::Toplevel open_dialog() {
+        std::set<std::string> before;
+        for (const ui::Widget& c : app->root.winfo_children()) before.insert(c.path());
+        manager->open_wifi_popup();
+        ui::Toplevel opened;
+        for (const ui::Widget& c : app->root.winfo_children())
+            if (!before.count(c.path()) && c.is<ui::Toplevel>()) opened = c.as<ui::Toplevel>();
+        EXPECT_TRUE(tk::pump_until([&] { return opened.state() == "normal"; }, 2s));
+        return opened;
+    }
+    static ui::ComboBox network_box_of(const ui::Toplevel& d) {
+        for (const ui::Widget& c : descendants(d))
+            if (c.is<ui::ComboBox>()) return c.as<ui::ComboBox>();
+        return {};
+    }
+    static ui::Entry key_box_of(const ui::Toplevel& d) {
+        for (const ui::Widget& c : descendants(d))
+            if (c.is<ui::Entry>()) return c.as<ui::Entry>();
+        return {};
+    }
+    // Types into the dialog's network field as the keyboard does: the old name rubbed out, then
+    // the new one key by key.
+    static void type_network(const ui::Toplevel& d, const std::string& name) {
+        const std::string field = network_box_of(d).path() + ".kv_entry";
+        tk::call({"focus", "-force", field});
+        tk::call({"update"});
+        tk::call({"event", "generate", field, "<KeyPress>", "-keysym", "End"});
+        for (size_t i = network_box_of(d).get().size(); i > 0; --i)
+            tk::call({"event", "generate", field, "<KeyPress>", "-keysym", "BackSpace"});
+        for (char c : name) tk::call({"event", "generate", field, "<KeyPress>", "-keysym", std::string(1, c)});
+    }
+    static void provision(const ui::Toplevel& d) { press(find_button(d, "⚡ PROVISION & SAVE HARDWARE")); }
     void confirm(const std::string& ssid, const std::string& key) {
         manager->combo_ssid.set(ssid);
         manager->entry_key.insert("end", key);
@@ -288,12 +323,173 @@ TEST_F(WifiDialog, AScanThatChangesTheNetworkBringsThatNetworksOwnPassPhrase) {
         tk::pump_until([&] { return manager->entry_key.get() == c.key_after; }, 2s);
         tk::pump_until([] { return false; }, c.keyring_ms * 1ms);  // the first network's late answer
         EXPECT_EQ(manager->entry_key.get(), c.key_after);
-        press(find_button(dialog(), "⚡ PROVISION & SAVE HARDWARE"));
+        press(find_button(dialog(), "⚡ PROVISION & SAVE HARDWARE"));  // may wait for Lab's answer
+        tk::pump_until([&] { return !handed.empty(); }, 2s);
         EXPECT_EQ(handed, (std::vector<std::pair<std::string, std::string>>{{"Lab", c.key_after}}));
         tk::pump_until([] { return false; }, 200ms);
         EXPECT_EQ(store->kept().at("Reef"), "reef-key");
         write_file(scratch / ".wifi_config.json", R"({"ssid": "Reef"})");
     }
+}
+
+// Before, a network picked from the list or typed into the network field kept the remembered
+// network's pass phrase in the field, and PROVISION sent it, and stored it in the keyring,
+// under the new name.
+TEST_F(WifiDialog, ANetworkChosenByHandBringsThatNetworksOwnPassPhrase) {
+    write_file(scratch / "scan.txt", "Reef\nLab\n");
+    ScopedEnv output("KORVELT_TEST_WIFI_OUTPUT", (scratch / "scan.txt").string());
+    manager->keyring_limit = 3s;
+    using Secrets = std::map<std::string, std::string>;
+    const Secrets both{{"Reef", "reef-key"}, {"Lab", "lab-key"}};
+    enum class Road { pick, typed };
+    struct Case {
+        const char* what;
+        Road road;
+        Secrets secrets;
+        std::string typed_key;  // by the user, before the network is chosen
+        bool press_at_once;     // PROVISION right after the last key, before typing has paused
+        std::pair<std::string, std::string> handed;
+        Secrets kept;
+    };
+    const Case cases[] = {
+        {"picked", Road::pick, both, "", false, {"Lab", "lab-key"}, both},
+        {"typed", Road::typed, both, "", false, {"Lab", "lab-key"}, both},
+        {"typed, PROVISION at once", Road::typed, both, "", true, {"Lab", "lab-key"}, both},
+        {"picked, none remembered", Road::pick, {{"Reef", "reef-key"}}, "", false, {"Lab", ""}, {{"Reef", "reef-key"}}},
+        {"typed, a pass phrase typed", Road::typed, both, "-mine", false, {"Lab", "reef-key-mine"},
+         {{"Reef", "reef-key"}, {"Lab", "reef-key-mine"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(scratch / ".wifi_config.json", R"({"ssid": "Reef"})");
+        store->secrets = c.secrets;
+        store->lookups = 0;
+        store->stores = 0;
+        handed.clear();
+        const ui::Toplevel d = open_dialog();
+        ASSERT_TRUE(tk::pump_until([&] { return key_box_of(d).get() == "reef-key"; }, 2s));
+        if (!c.typed_key.empty()) key_box_of(d).insert("end", c.typed_key);
+        if (c.road == Road::pick) {
+            press(find_button(d, "📡 SCAN NETWORKS"));
+            EXPECT_EQ(network_box_of(d).get(), "Reef");  // the first name found
+            ui::ComboBox box = network_box_of(d);
+            pick_in_combo_box(box, "Lab");
+        } else {
+            type_network(d, "Lab");
+        }
+        EXPECT_EQ(network_box_of(d).get(), "Lab");
+        if (!c.press_at_once) tk::pump_until([] { return false; }, 800ms);
+        provision(d);
+        ASSERT_TRUE(tk::pump_until([&] { return !handed.empty(); }, 3s));
+        EXPECT_EQ(handed, (std::vector<std::pair<std::string, std::string>>{c.handed}));
+        const int stored = c.handed.second.empty() ? 0 : 1;  // an empty one nobody typed is not kept
+        tk::pump_until([&] { return store->stores == stored; }, 2s);
+        tk::pump_until([] { return false; }, 100ms);
+        EXPECT_EQ(store->stores, stored);
+        EXPECT_EQ(store->kept(), c.kept);
+        // One lookup when the dialog opened, one for Lab (none for a typed pass phrase): none per key.
+        EXPECT_EQ(store->lookups, c.typed_key.empty() ? 2 : 1);
+    }
+}
+
+// Before, a PROVISION that waited for Reef's remembered pass phrase went out for Lab, with
+// Lab's, when a scan showed Lab meanwhile; and with what the user was typing, when they typed.
+TEST_F(WifiDialog, AWaitingProvisionGoesOutOnlyForWhatWasShownWhenItWasPressed) {
+    write_file(scratch / "scan.txt", "Lab\nReef\n");
+    ScopedEnv output("KORVELT_TEST_WIFI_OUTPUT", (scratch / "scan.txt").string());
+    using Secrets = std::map<std::string, std::string>;
+    const Secrets both{{"Reef", "reef-key"}, {"Lab", "lab-key"}};
+    manager->keyring_limit = 3s;
+    struct Case {
+        const char* what;
+        std::function<void(const ui::Toplevel&)> meanwhile;
+        std::pair<std::string, std::string> handed_on_the_next_press;
+        Secrets kept;
+    };
+    const Case cases[] = {
+        {"a scan shows Lab", [](const ui::Toplevel& d) { press(find_button(d, "📡 SCAN NETWORKS")); },
+         {"Lab", "lab-key"}, both},
+        {"the user types the pass phrase", [](const ui::Toplevel& d) { key_box_of(d).insert("end", "typed"); },
+         {"Reef", "typed"}, {{"Reef", "typed"}, {"Lab", "lab-key"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(scratch / ".wifi_config.json", R"({"ssid": "Reef"})");
+        store->secrets = both;
+        store->answer_after_ms = 400;
+        store->stores = 0;
+        handed.clear();
+        host.clear();
+        const ui::Toplevel d = open_dialog();
+        provision(d);  // waits for Reef's pass phrase
+        c.meanwhile(d);
+        tk::pump_until([&] { return !handed.empty(); }, 2s);
+        EXPECT_TRUE(handed.empty());
+        EXPECT_TRUE(d.winfo_exists());
+        EXPECT_EQ(host.events("log warn"), std::vector<std::string>{std::string("log warn ") + PROVISION_WAIT_ENDED});
+
+        provision(d);
+        ASSERT_TRUE(tk::pump_until([&] { return !handed.empty(); }, 3s));
+        EXPECT_EQ(handed, (std::vector<std::pair<std::string, std::string>>{c.handed_on_the_next_press}));
+        store->answer_after_ms = 0;
+        tk::pump_until([&] { return store->stores == 1; }, 2s);
+        EXPECT_EQ(store->kept(), c.kept);
+    }
+}
+
+// Before, the manager's fields were the latest dialog's: PROVISION in the first of two dialogs
+// sent the second one's fields, and once the second had closed it did nothing at all.
+TEST_F(WifiDialog, TwoDialogsEachProvisionTheirOwnFieldsAndOneClosedLeavesTheOtherWhole) {
+    const auto fill = [](const ui::Toplevel& d, const std::string& network, const std::string& key) {
+        network_box_of(d).set(network);
+        key_box_of(d).insert("end", key);
+    };
+    ui::Toplevel first = open_dialog();
+    ui::Toplevel second = open_dialog();
+    fill(first, "Reef", "one");
+    fill(second, "Lab", "two");
+    send_wm_delete(second);
+    ASSERT_TRUE(tk::pump_until([&] { return !second.winfo_exists(); }, 2s));
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(tk::pump_until([&] { return tk::call({"grab", "current"}) == first.path(); }, 2s));  // modal again
+    EXPECT_EQ(manager->combo_ssid.get(), "Reef");
+    provision(first);
+    EXPECT_EQ(handed, (std::vector<std::pair<std::string, std::string>>{{"Reef", "one"}}));
+
+    handed.clear();
+    std::filesystem::remove(scratch / ".wifi_config.json");  // nothing remembered to pre-fill
+    first = open_dialog();
+    second = open_dialog();
+    fill(first, "Reef", "one");
+    fill(second, "Lab", "two");
+    find_button(first, "⚡ PROVISION & SAVE HARDWARE").invoke();  // the second holds the pointer's grab
+    EXPECT_EQ(handed, (std::vector<std::pair<std::string, std::string>>{{"Reef", "one"}}));
+    EXPECT_FALSE(first.winfo_exists());
+    ASSERT_TRUE(second.winfo_exists());
+    provision(second);
+    EXPECT_EQ(handed, (std::vector<std::pair<std::string, std::string>>{{"Reef", "one"}, {"Lab", "two"}}));
+    EXPECT_EQ(closed, 1);
+}
+
+// Before, a scan whose manager went while the tool ran refilled the pass phrase through the
+// manager all the same: a use after free.
+TEST_F(WifiDialog, AScanOutlivesItsManager) {
+    write_file(scratch / ".wifi_config.json", R"({"ssid": "Reef"})");
+    store->secrets = {{"Reef", "reef-key"}, {"Lab", "lab-key"}};
+    write_file(scratch / "scan.txt", "Lab\nReef\n");
+    ScopedEnv output("KORVELT_TEST_WIFI_OUTPUT", (scratch / "scan.txt").string());
+    ScopedEnv slow("KORVELT_TEST_WIFI_DELAY", "0.6");
+    const ui::Toplevel d = open_dialog();
+    ASSERT_TRUE(tk::pump_until([&] { return key_box_of(d).get() == "reef-key"; }, 2s));
+    tk::after(200, [this] { manager.reset(); });
+    press(find_button(d, "📡 SCAN NETWORKS"));  // returns once the scan has ended
+    ASSERT_FALSE(manager);
+    EXPECT_EQ(network_box_of(d).get(), "Lab");
+    tk::pump_until([] { return false; }, 700ms);
+    EXPECT_EQ(key_box_of(d).get(), "");  // Reef's went with Reef; nobody is left to ask for Lab's
+    provision(d);
+    tk::pump_until([] { return false; }, 100ms);
+    EXPECT_TRUE(handed.empty());
 }
 
 TEST_F(WifiDialog, OpensWithTheRememberedNetworkAndScanReplacesItOnlyWithFoundNames) {

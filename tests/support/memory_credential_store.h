@@ -1,7 +1,7 @@
 #pragma once
 // A credential store in memory that can be told to be unreachable or to answer late (a
 // keyring that takes the call and answers only at D-Bus's time-out; every call, or the next
-// ones each by its own delay), and that counts the lookups it was asked for. Its calls may
+// ones each by its own delay), and that counts the lookups it was asked for and the stores it has done. Its calls may
 // come from workers.
 
 #include <atomic>
@@ -33,6 +33,7 @@ public:
         if (unreachable) throw CredentialStoreError("no store");
         std::lock_guard lock(mutex_);
         secrets[ssid] = secret;
+        ++stores;
     }
     // The secrets as they are now, while workers may be storing.
     std::map<std::string, std::string> kept() const {
@@ -44,6 +45,7 @@ public:
     std::atomic<bool> unreachable{false};
     std::atomic<int> answer_after_ms{0};
     std::atomic<int> lookups{0};
+    std::atomic<int> stores{0};  // done
 
     // The next calls answer after these delays, one each, in the order the calls come.
     void delay_next_calls(std::initializer_list<int> delays_ms) {
