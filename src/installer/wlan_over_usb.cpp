@@ -34,7 +34,7 @@ std::string read_until(serial::SerialLink& link, std::chrono::milliseconds limit
 // The command's answer: up to 1000 bytes besides an echo of the command, ended by its
 // closing frame.
 std::string read_reply(serial::SerialLink& link, std::string_view command, std::chrono::milliseconds limit) {
-    return read_until(link, limit, command.size() + 1 + 1000,
+    return read_until(link, limit, command.size() + raw_repl::RUN.size() + 1000,
                       [command](std::string_view reply) { return raw_repl::judge_reply(reply, command).finished; });
 }
 

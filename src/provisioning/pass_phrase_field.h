@@ -55,8 +55,6 @@ public:
     // not type never replaces the remembered one.
     bool keep(const std::string& key) const { return !key.empty() || touched_; }
 
-    bool touched() const { return touched_; }
-
 private:
     std::string shown_;
     bool touched_ = false;

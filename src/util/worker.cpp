@@ -35,7 +35,7 @@ void WorkerQueue::run(std::function<void()> fn) {
     calls_->worker_running = true;
     lock.unlock();
     try {
-        std::thread([what = what_, calls = calls_] { work_through(what, calls); }).detach();
+        start_worker(what_, [what = what_, calls = calls_] { work_through(what, calls); });
     } catch (const std::system_error&) {
         lock.lock();
         calls_->waiting.clear();  // only the call just queued: no worker was running

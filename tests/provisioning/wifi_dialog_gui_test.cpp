@@ -75,16 +75,15 @@ protected:
         EXPECT_TRUE(tk::pump_until([&] { return opened.state() == "normal"; }, 2s));
         return opened;
     }
-    static ui::ComboBox network_box_of(const ui::Toplevel& d) {
+    // The dialog's one widget of its kind.
+    template <class Kind>
+    static Kind first_of(const ui::Toplevel& d) {
         for (const ui::Widget& c : descendants(d))
-            if (c.is<ui::ComboBox>()) return c.as<ui::ComboBox>();
+            if (c.is<Kind>()) return c.as<Kind>();
         return {};
     }
-    static ui::Entry key_box_of(const ui::Toplevel& d) {
-        for (const ui::Widget& c : descendants(d))
-            if (c.is<ui::Entry>()) return c.as<ui::Entry>();
-        return {};
-    }
+    static ui::ComboBox network_box_of(const ui::Toplevel& d) { return first_of<ui::ComboBox>(d); }
+    static ui::Entry key_box_of(const ui::Toplevel& d) { return first_of<ui::Entry>(d); }
     // Types into the dialog's network field as the keyboard does: the old name rubbed out, then
     // the new one key by key.
     static void type_network(const ui::Toplevel& d, const std::string& name) {
